@@ -1,0 +1,33 @@
+// vellmora: the command-line companion of the viewer.
+#include <functional>
+#include <iostream>
+
+#include "commands.hpp"
+
+#ifndef VELLMORA_VERSION
+#define VELLMORA_VERSION "0.0.0"
+#endif
+
+int main(int argc, char** argv) {
+  CLI::App app{"Reads life-simulation object files, as the Vellmora Viewer shows them.",
+               "vellmora"};
+  app.set_version_flag("--version", "vellmora " VELLMORA_VERSION);
+  app.require_subcommand(1);
+
+  std::function<int()> run;
+  vellmora::cli::AddListCommand(app, run);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return vellmora::cli::kExitUsage;
+  }
+  return run ? run() : vellmora::cli::kExitUsage;
+}

@@ -1,0 +1,81 @@
+#include "object_list.hpp"
+
+namespace vellmora {
+
+void FillObjectList(ParseIFF& reader, Services& services) {
+  for (int i = 0; i < reader.ObjectCount; ++i) {
+    services.ListAddItem(reader.ObjectName[i] + "  " + std::to_string(reader.ObjectID[i]));
+  }
+  for (int i = 0; i < reader.ObjectCount; ++i) {
+    const int32_t c = reader.ObjectCatalogID[i];
+    int32_t catalog = -1;
+    for (int j = 0; j < reader.CatalogCount; ++j) {
+      if (reader.CatalogID[j] == c) catalog = j;
+    }
+    int16_t thumb = -1;
+    for (int k = 0; k < reader.BitmapCount; ++k) {
+      if (reader.BitmapID[k] == c) thumb = static_cast<int16_t>(k);
+    }
+    services.ListSetItemData(i, catalog);
+    reader.ThumbIndex[i] = thumb;
+  }
+}
+
+int ThumbnailPictureNumber(int t, int picture_count) {
+  if (t < 0) return 0;
+  int n = t + 3;
+  if (n > picture_count - 1) n -= 2;
+  return n;
+}
+
+void ClearDetails(Services& services) {
+  for (const char* control : {"txtPrice", "Text1", "Text2", "OBJDesc"}) {
+    services.SetCaption(control, "");
+  }
+  services.SetCaption("Frame1", "Description:");
+  services.SetPicture1(-1);
+}
+
+void ShowObject(ParseIFF& reader, Services& services, int s) {
+  if (s < 0 || s >= ParseIFF::kTableSize) return;
+  const int16_t itemnum = static_cast<int16_t>(s);
+  reader.ReadObjectData(itemnum, 1);
+  std::string error = reader.ReadError;
+  reader.ReadObjectData(itemnum, 5);
+  const int16_t catalog = static_cast<int16_t>(services.ListItemData(s));
+  if (error.empty()) error = reader.ReadError;
+  if (!error.empty()) {
+    ClearDetails(services);
+    services.MessageBox(error);
+    return;
+  }
+  services.SetCaption("txtPrice", std::to_string(reader.Price[itemnum]));
+  services.SetCaption("Text1", reader.RoomText);
+  services.SetCaption("Text2", reader.TypeText);
+  services.SetCaption("Frame1", "Description: ");
+  services.SetCaption("OBJDesc", "");
+  reader.ReadCatalogText(catalog);
+  services.SetCaption("Frame1", services.Caption("Frame1") + reader.CatalogName);
+  services.SetCaption("OBJDesc", reader.CatalogDesc);
+
+  const int n = ThumbnailPictureNumber(reader.ThumbIndex[itemnum], services.ImageListCount());
+  // The image list holds one picture per bitmap entry, so n is in range; a
+  // number past the list would only come from a broken invariant.
+  services.SetPicture1(n <= services.ImageListCount() ? n : 0);
+}
+
+bool OpenObjectFile(ParseIFF& reader, Services& services, const std::string& path) {
+  reader.iffname = path;
+  reader.LoadIFF(reader.iffname);
+  services.ImageListClear();
+  reader.LoadThumbnails();
+  FillObjectList(reader, services);
+  if (services.ListCount() > 0) {
+    services.ListSelect(0);
+    return true;
+  }
+  ClearDetails(services);
+  return false;
+}
+
+}  // namespace vellmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "parse_iff.hpp"
+#include "services.hpp"
+
+namespace vellmora {
+
+// The object list and selection logic that the main window and the
+// command-line tool share.
+
+// Appends one entry per object ("name  id") to List1 and links it to its
+// catalogue-strings entry (the entry's item data) and its thumbnail
+// (ThumbIndex), both found through the object's catalogue id; of several equal
+// ids the last entry wins, and -1 means none.
+void FillObjectList(ParseIFF& reader, Services& services);
+
+// The image-list picture number shown for thumbnail index t when the image
+// list holds `picture_count` pictures: n = t + 3, lowered by 2 when it exceeds
+// picture_count - 1. Returns 0 for t = -1 (the no-thumbnail picture).
+int ThumbnailPictureNumber(int t, int picture_count);
+
+// The list's click handler for entry s: reads the object's price, room and
+// type and its catalogue text, and shows them with its thumbnail. When the
+// object file can no longer be opened, shows the "Cannot open" message once
+// and leaves the details empty.
+void ShowObject(ParseIFF& reader, Services& services, int s);
+
+// Empties the details area: price, room, type, description and picture, and
+// puts the description frame's caption back to "Description:".
+void ClearDetails(Services& services);
+
+// The open command from the chosen path on: stores it in iffname, loads the
+// file, rebuilds the image list and the object list, and selects the first
+// entry (which runs the click handler). When the file lists no objects or
+// is rejected, the details area is cleared. Returns whether an entry was
+// selected.
+bool OpenObjectFile(ParseIFF& reader, Services& services, const std::string& path);
+
+}  // namespace vellmora

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "services.hpp"
+
+namespace vellmora {
+
+class FileReader;
+
+// The object file reading module: the resource tables of the file loaded
+// last, and the routines that fill them and read an object's fields,
+// catalogue text and thumbnails. Every routine opens the file by its path,
+// reads at explicit offsets and closes it before it returns; bytes outside
+// the file read as 0. No routine throws.
+class ParseIFF {
+ public:
+  static constexpr int kTableSize = 301;
+  // Longest text kept from an object file (names, catalogue name and
+  // description). Longer texts are cut here so that a hostile file cannot make
+  // 255 names each as long as the file; scanning still goes to the stop byte.
+  static constexpr int64_t kMaxTextBytes = 64 * 1024;
+
+  template <class T>
+  using Table = std::array<T, kTableSize>;
+
+  enum class Outcome { kNone, kEmptyPath, kCannotOpen, kNotAnIff, kNoResourceMap, kLoaded };
+
+  explicit ParseIFF(Services& services) : services_(services) {}
+
+  void LoadIFF(const std::string& path);
+  void ReadObjectData(const int16_t& index, const int16_t& section);
+  void ReadCatalogText(const int16_t& index);
+  void LoadThumbnails();
+
+  // The full path of the object file chosen last; the routines other than
+  // LoadIFF open the file by this path.
+  std::string iffname;
+
+  // Resource map.
+  int32_t MapOffset = 0;
+  int32_t MapSize = 0;  // the low 16 bits of the map chunk's size, 0 to 65535
+  int32_t ObjectListOffset = 0;
+  int32_t CatalogListOffset = 0;
+  int32_t BitmapListOffset = 0;
+
+  // Resource tables; only the entries below each count belong to the file.
+  int32_t ObjectCount = 0;
+  Table<int32_t> ObjectOffset{};
+  Table<int16_t> ObjectID{};
+  Table<std::string> ObjectName;
+  Table<int16_t> ObjectCatalogID{};
+  int32_t CatalogCount = 0;
+  Table<int32_t> CatalogOffset{};
+  Table<int32_t> CatalogID{};
+  int16_t BitmapCount = 0;
+  Table<int32_t> BitmapOffset{};
+  Table<int32_t> BitmapID{};
+
+  // Object definition fields, per object, and the texts of the last read.
+  Table<int16_t> Price{};
+  Table<int16_t> RoomFlags{};
+  Table<int16_t> TypeFlags{};
+  std::string RoomText;
+  std::string TypeText;
+
+  // Catalogue text of the last read.
+  std::string CatalogName;
+  std::string CatalogDesc;
+
+  // Per object, the bitmap entry of its thumbnail or -1 (written by FillObjectList).
+  Table<int16_t> ThumbIndex{};
+
+  // How the last LoadIFF ended.
+  Outcome LoadOutcome = Outcome::kNone;
+  // Empty when the last ReadObjectData or ReadCatalogText could open the
+  // file; otherwise the "Cannot open" text, and that read changed nothing
+  // but what it clears before opening.
+  std::string ReadError;
+
+ private:
+  bool CheckHeader(FileReader& file);
+  bool LocateMap(FileReader& file);
+  void ScanMap(FileReader& file);
+  void ReadObjectList(FileReader& file);
+  void ReadCatalogList(FileReader& file);
+  void ReadObjectRecords(FileReader& file);
+  void ReadBitmapList(FileReader& file);
+  bool OpenForRead(FileReader& file, const std::string& path, std::string& error);
+
+  Services& services_;
+};
+
+// The text shown for a room or type byte: the table's row for 0 or a single
+// bit, or else the texts of its set bits in ascending order joined by ", ".
+std::string RoomTextFor(uint8_t room);
+std::string TypeTextFor(uint8_t type);
+
+// The message texts and captions of the reading module.
+inline constexpr const char* kNotAnIff = "Not a Valid IFF";
+inline constexpr const char* kNoMapTitle = "No Resource Map!";
+inline constexpr const char* kNoMapText =
+    "Future versions will support objects\r\nwithout a Resource Map, however\r\n"
+    "this version requires one.";
+inline constexpr const char* kObjectCountCaption = "Number of Objects: ";
+inline constexpr const char* kNoDescriptionName = "No Description";
+extern const char* const kNoDescriptionText;
+
+}  // namespace vellmora
