@@ -42,7 +42,7 @@ struct MapEntry {
   std::string name;
   // Whether a 0xA3 follows the name's zero byte; by default, when the name
   // with its zero has an odd length (the format pads entries to even length).
-  std::optional<bool> pad;
+  std::optional<bool> pad = std::nullopt;
 };
 
 // A type list: tag (the type name reversed), a 4-byte count, the entries.

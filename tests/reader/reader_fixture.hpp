@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "fixture_builder.hpp"
+#include "parse_iff.hpp"
+#include "recording_services.hpp"
+#include "temp_folder.hpp"
+
+namespace vellmora::testing {
+
+// A reading module wired to the recording fake, with a private program
+// folder and a folder for the object files of one test.
+struct ReaderFixture {
+  ReaderFixture() : services(loader), reader(services) {
+    services.SetProgramFolder(program.path());
+  }
+
+  // Writes `bytes` as an object file and loads it as the open command does
+  // up to the thumbnails: iffname, LoadIFF, ImageList cleared, LoadThumbnails.
+  void Load(const fixture::Bytes& bytes, const std::string& name = "object.iff") {
+    reader.iffname = files.Write(name, bytes);
+    reader.LoadIFF(reader.iffname);
+    services.ImageListClear();
+    reader.LoadThumbnails();
+  }
+
+  TempFolder program;
+  TempFolder files;
+  FixtureBitmapLoader loader;
+  RecordingServices services;
+  ParseIFF reader;
+};
+
+}  // namespace vellmora::testing
