@@ -1,0 +1,30 @@
+#pragma once
+
+// Conversion between the program's UTF-8 text and the system's 8-bit code
+// page, the text of the 8-bit platform functions: Windows-1252 outside
+// Windows (the code page of a default Wine set-up), the ANSI code page on
+// Windows.
+
+#include <string>
+#include <string_view>
+
+namespace vellmora::settings {
+
+// UTF-8 to 8-bit text. A character the code page cannot hold, and a byte that
+// is not valid UTF-8, becomes '?', as the platform's own conversion does.
+std::string ToCodePage(std::string_view utf8);
+
+// 8-bit text to UTF-8. Every byte gives one character.
+std::string FromCodePage(std::string_view bytes);
+
+// One UTF-16 code unit to its Windows-1252 byte, or '?' when it has none.
+char Cp1252FromUnit(char16_t unit);
+
+// Appends the UTF-8 form of `c` to `out`.
+void AppendUtf8(std::string& out, char32_t c);
+
+// The next code point of `text` at `pos`, advancing `pos`; an invalid byte
+// yields U+FFFD and advances by one.
+char32_t NextCodePoint(std::string_view text, size_t& pos);
+
+}  // namespace vellmora::settings
