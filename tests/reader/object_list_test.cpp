@@ -1,0 +1,138 @@
+// The object list entries, their links to catalogue text and thumbnails, and
+// what selecting an entry shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "object_list.hpp"
+#include "reader_fixture.hpp"
+
+namespace vellmora {
+namespace {
+
+using fixture::Bytes;
+using testing::ReaderFixture;
+
+Bytes Square(int size) {
+  return fixture::Bitmap(size, size, [](int, int) { return 0x00FF00u; });
+}
+
+TEST(ThumbnailPictureNumber, FollowsTheThreeAheadRule) {
+  // Rows: pictures in the image list; columns: t = 0 to 4 (0 = not shown).
+  const int expected[3][5] = {{1, 2, 3, 0, 0}, {3, 2, 3, 4, 0}, {3, 4, 3, 4, 5}};
+  for (int count = 3; count <= 5; ++count) {
+    for (int t = 0; t < count; ++t) {
+      EXPECT_EQ(ThumbnailPictureNumber(t, count), expected[count - 3][t])
+          << count << " pictures, t = " << t;
+    }
+  }
+  EXPECT_EQ(ThumbnailPictureNumber(0, 1), 1);
+  EXPECT_EQ(ThumbnailPictureNumber(2, 5), 3);
+  EXPECT_EQ(ThumbnailPictureNumber(-1, 5), 0);
+}
+
+struct Opened : ReaderFixture {
+  explicit Opened(const Bytes& bytes) {
+    services.on_select = [this](int s) { ShowObject(reader, services, s); };
+    path = files.Write("object.iff", bytes);
+    selected = OpenObjectFile(reader, services, path);
+  }
+  std::string path;
+  bool selected = false;
+};
+
+TEST(FillObjectList, EntriesAndLinksLastMatchWins) {
+  // Object 0 has catalogue id 7: catalogue entries 2 and 5 and bitmap
+  // entries 0 and 3 carry it. Object 1's id -2 matches nothing.
+  std::vector<fixture::CatalogSpec> catalogs;
+  for (int16_t id : {1, 2, 7, 3, 4, 7}) catalogs.push_back({id, "n" + std::to_string(id), "d"});
+  std::vector<fixture::BitmapSpec> bitmaps;
+  for (int16_t id : {7, 1, 2, 7}) bitmaps.push_back({id, Square(2)});
+  Opened f(fixture::ObjectFile({{"Chair", 128, 5, 1, 1, 7}, {"Stool", -2, 5, 1, 1, -2}},
+                               catalogs, bitmaps));
+  ASSERT_EQ(f.services.ListCount(), 2);
+  EXPECT_EQ(f.services.list()[0].text, "Chair  128");
+  EXPECT_EQ(f.services.list()[1].text, "Stool  -2");
+  EXPECT_EQ(f.services.ListItemData(0), 5);
+  EXPECT_EQ(f.reader.ThumbIndex[0], 3);
+  EXPECT_EQ(f.services.ListItemData(1), -1);
+  EXPECT_EQ(f.reader.ThumbIndex[1], -1);
+}
+
+TEST(FillObjectList, NegativeIdsMatchAcrossTables) {
+  // Catalogue id bytes 01 80 in the object, the catalogue and the bitmap map entries.
+  const int16_t id = static_cast<int16_t>(0x8001);
+  Opened f(fixture::ObjectFile({{"A", 1, 0, 0, 0, id}}, {{id, "n", "d"}}, {{id, Square(2)}}));
+  EXPECT_EQ(f.services.ListItemData(0), 0);
+  EXPECT_EQ(f.reader.ThumbIndex[0], 0);
+}
+
+TEST(OpenObjectFile, SelectsTheFirstEntryAndShowsItAtOnce) {
+  Opened f(fixture::ObjectFile({{"Chair", 128, 1000, 32, 1, 7}, {"Box", 129, 3, 0, 0, 8}},
+                               {{7, "Chair", "Comfy\r\nand cheap"}}, {{7, Square(3)}}));
+  EXPECT_TRUE(f.selected);
+  EXPECT_EQ(f.reader.iffname, f.path);
+  EXPECT_EQ(f.services.ListIndex(), 0);
+  EXPECT_EQ(f.services.Caption("Label4"), "Number of Objects: 2");
+  EXPECT_EQ(f.services.Caption("txtPrice"), "1000");
+  EXPECT_EQ(f.services.Caption("Text1"), "Dining Room");
+  EXPECT_EQ(f.services.Caption("Text2"), "Seating");
+  EXPECT_EQ(f.services.Caption("Frame1"), "Description: Chair");
+  EXPECT_EQ(f.services.Caption("OBJDesc"), "Comfy\r\nand cheap");
+  EXPECT_EQ(f.services.Picture1(), 1);  // one picture, t = 0: n = 3 lowered to 1
+
+  f.services.ListSelect(1);
+  EXPECT_EQ(f.services.Caption("txtPrice"), "3");
+  EXPECT_EQ(f.services.Caption("Text1"), "Not Listed");
+  EXPECT_EQ(f.services.Caption("Frame1"), "Description: No Description");
+  EXPECT_EQ(f.services.Caption("OBJDesc").substr(0, 40), "There is no description for this object.");
+  EXPECT_EQ(f.services.Picture1(), 0);  // the no-thumbnail picture
+
+  f.services.ListSelect(0);  // back again: entry 0's details, whatever came before
+  EXPECT_EQ(f.services.Caption("Frame1"), "Description: Chair");
+  EXPECT_EQ(f.services.Caption("txtPrice"), "1000");
+}
+
+TEST(OpenObjectFile, SelectionCallsTheReadersInOrder) {
+  Opened f(fixture::ObjectFile({{"Chair", 128, 7, 1, 1, 7}}, {{7, "C", "D"}}, {}));
+  std::vector<std::string> shown;
+  for (const std::string& line : f.services.log) {
+    if (line.rfind("Caption ", 0) == 0 || line.rfind("Picture1", 0) == 0) shown.push_back(line);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Caption Label4=Number of Objects: 1", "Caption txtPrice=7",
+                       "Caption Text1=Kitchen", "Caption Text2=Seating",
+                       "Caption Frame1=Description: ", "Caption OBJDesc=",
+                       "Caption Frame1=Description: C", "Caption OBJDesc=D", "Picture1 0"}));
+}
+
+TEST(OpenObjectFile, NoObjectsOrRejectedFileClearsTheDetails) {
+  for (const Bytes& bytes : {fixture::ObjectFile({}, {}, {{1, Square(2)}}),
+                             fixture::TextBytes("not an object file")}) {
+    Opened f(fixture::ObjectFile({{"Chair", 128, 9, 1, 1, 7}}, {{7, "C", "D"}}, {{7, Square(2)}}));
+    ASSERT_EQ(f.services.Caption("txtPrice"), "9");
+    EXPECT_FALSE(OpenObjectFile(f.reader, f.services, f.files.Write("next.iff", bytes)));
+    EXPECT_EQ(f.services.ListCount(), 0);
+    EXPECT_EQ(f.services.ListIndex(), -1);
+    for (const char* control : {"txtPrice", "Text1", "Text2", "OBJDesc"}) {
+      EXPECT_EQ(f.services.Caption(control), "") << control;
+    }
+    EXPECT_EQ(f.services.Caption("Frame1"), "Description:");
+    EXPECT_EQ(f.services.Picture1(), -1);
+  }
+}
+
+TEST(ShowObject, FileGoneSinceTheLoadShowsOneMessageAndEmptyDetails) {
+  Opened f(fixture::ObjectFile({{"A", 1, 9, 1, 1, 7}, {"B", 2, 9, 1, 1, 7}}, {{7, "C", "D"}}, {}));
+  std::filesystem::remove(f.path);
+  f.services.log.clear();
+  f.services.ListSelect(1);
+  EXPECT_EQ(f.services.messages().size(), 1u);
+  EXPECT_EQ(f.services.messages().back().text,
+            "Cannot open " + f.path + ": No such file or directory");
+  EXPECT_EQ(f.services.Caption("txtPrice"), "");
+  EXPECT_EQ(f.services.Caption("Frame1"), "Description:");
+}
+
+}  // namespace
+}  // namespace vellmora
