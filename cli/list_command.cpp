@@ -34,14 +34,20 @@ struct Reading {
 
 const char* StatusName(Outcome outcome) {
   switch (outcome) {
-    case Outcome::kLoaded: return "ok";
-    case Outcome::kNotAnIff: return "not-an-iff";
-    case Outcome::kNoResourceMap: return "no-resource-map";
-    default: return "cannot-open";
+    case Outcome::kLoaded:
+      return "ok";
+    case Outcome::kNotAnIff:
+      return "not-an-iff";
+    case Outcome::kNoResourceMap:
+      return "no-resource-map";
+    default:
+      return "cannot-open";
   }
 }
 
-json Nullable(int value, bool present) { return present ? json(value) : json(nullptr); }
+json Nullable(int value, bool present) {
+  return present ? json(value) : json(nullptr);
+}
 
 // Selects every entry in turn, as a user clicking down the list would, and
 // records what the details area shows for it.
@@ -181,7 +187,8 @@ void AddListCommand(CLI::App& app, std::function<int()>& run) {
   auto as_json = std::make_shared<bool>(false);
   list->add_option("FILE", *file, "The object file")->required();
   list->add_flag("--json", *as_json, "Print one JSON object (UTF-8) instead of a table");
-  list->callback([&run, file, as_json] { run = [file, as_json] { return RunList(*file, *as_json); }; });
+  list->callback(
+      [&run, file, as_json] { run = [file, as_json] { return RunList(*file, *as_json); }; });
 }
 
 }  // namespace vellmora::cli

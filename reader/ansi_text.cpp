@@ -55,7 +55,9 @@ std::string DecodeAnsi(std::span<const uint8_t> bytes) {
   return out;
 }
 #else
-std::string DecodeAnsi(std::span<const uint8_t> bytes) { return DecodeCp1252(bytes); }
+std::string DecodeAnsi(std::span<const uint8_t> bytes) {
+  return DecodeCp1252(bytes);
+}
 #endif
 
 }  // namespace vellmora

@@ -14,8 +14,8 @@ constexpr int64_t kTypeOffset = 156;
 
 // Texts of the single bits 1, 2, 4, ... 128, lowest first.
 using BitTexts = std::array<std::string_view, 8>;
-constexpr BitTexts kRoomBits = {"Kitchen", "Bedroom", "Bathroom", "Living Room",
-                                "Outside", "Dining Room", "Misc",    "Study"};
+constexpr BitTexts kRoomBits = {"Kitchen", "Bedroom",     "Bathroom", "Living Room",
+                                "Outside", "Dining Room", "Misc",     "Study"};
 constexpr BitTexts kTypeBits = {"Seating",  "Surfaces",   "Appliances", "Electronics",
                                 "Plumbing", "Decorative", "Misc",       "Lighting"};
 
@@ -32,8 +32,12 @@ std::string FlagsText(uint8_t flags, const BitTexts& bits) {
 
 }  // namespace
 
-std::string RoomTextFor(uint8_t room) { return FlagsText(room, kRoomBits); }
-std::string TypeTextFor(uint8_t type) { return FlagsText(type, kTypeBits); }
+std::string RoomTextFor(uint8_t room) {
+  return FlagsText(room, kRoomBits);
+}
+std::string TypeTextFor(uint8_t type) {
+  return FlagsText(type, kTypeBits);
+}
 
 void ParseIFF::ReadObjectData(const int16_t& index, const int16_t& section) {
   ReadError.clear();

@@ -122,7 +122,8 @@ void ParseIFF::ReadObjectRecords(FileReader& file) {
     ObjectCatalogID[k] = file.Int16(c + kObjectCatalogIdOffset);
     // The label runs to its first zero byte, past the 64-byte field if need be.
     const int64_t begin = c + kLabelOffset;
-    const int64_t end = scan::To(file, begin, [](uint8_t b) { return b == 0; }, kMaxTextBytes);
+    const int64_t end = scan::To(
+        file, begin, [](uint8_t b) { return b == 0; }, kMaxTextBytes);
     ObjectName[k] = scan::Text(file, begin, end, kMaxTextBytes);
   }
 }

@@ -26,7 +26,9 @@ int64_t To(FileReader& file, int64_t from, Pred stop, int64_t limit = INT64_MAX)
 }
 
 // Whether a scan result stopped at a real stop byte rather than the end of the file.
-inline bool Found(FileReader& file, int64_t at) { return at < file.Size(); }
+inline bool Found(FileReader& file, int64_t at) {
+  return at < file.Size();
+}
 
 // The text of the bytes [begin, end), at most `limit` bytes of it, decoded.
 inline std::string Text(FileReader& file, int64_t begin, int64_t end, int64_t limit) {

@@ -17,9 +17,13 @@ void PutLE32(Bytes& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void PutText(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void PutText(Bytes& out, const std::string& text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 
-Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes TextBytes(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 Bytes Bitmap(int width, int height, const std::function<uint32_t(int, int)>& color) {
   const uint32_t row = static_cast<uint32_t>((width * 3 + 3) / 4 * 4);
@@ -159,8 +163,8 @@ Bytes ObjectFile(const std::vector<ObjectSpec>& objects, const std::vector<Catal
   std::vector<MapEntry> objd, ctss, bmp;
   const int32_t str = file.Add("STR#", 128, "distractor", CtssData("not", "a catalogue"));
   for (const ObjectSpec& o : objects) {
-    const int32_t at = file.Add("OBJD", o.id, o.name,
-                                ObjdData(o.price, o.room, o.type, o.catalog_id));
+    const int32_t at =
+        file.Add("OBJD", o.id, o.name, ObjdData(o.price, o.room, o.type, o.catalog_id));
     objd.push_back({at, o.id, o.name, std::nullopt});
   }
   for (const CatalogSpec& c : catalogs) {
@@ -181,7 +185,8 @@ Bytes ObjectFile(const std::vector<ObjectSpec>& objects, const std::vector<Catal
 
 bool WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 

@@ -24,7 +24,9 @@ Bytes SampleFile() {
   const std::vector<CatalogSpec> catalogs = {
       {2000, "Wicker Chair", "Light, airy and caf\xE9-ready.\r\nSeats one Sim in comfort."},
       {2001, "Oak Table", "Solid oak \x96 built to last \x85 and to be admired."},
-      {2002, "Brass Lamp", "A warm glow for \xA3" "45 of your hard-earned Simoleons."},
+      {2002, "Brass Lamp",
+       "A warm glow for \xA3"
+       "45 of your hard-earned Simoleons."},
   };
   const std::vector<BitmapSpec> bitmaps = {
       {2000, Thumbnail(32, 0x2060A0, 0xE0E0E0)},

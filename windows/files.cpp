@@ -19,7 +19,9 @@ namespace vellmora {
 
 namespace fs = std::filesystem;
 
-FileReader::~FileReader() { Close(); }
+FileReader::~FileReader() {
+  Close();
+}
 
 #ifdef _WIN32
 
@@ -136,10 +138,9 @@ int16_t FileReader::Int16(int64_t offset) {
 }
 
 int32_t FileReader::Int32(int64_t offset) {
-  const uint32_t value = static_cast<uint32_t>(Byte(offset)) |
-                         static_cast<uint32_t>(Byte(offset + 1)) << 8 |
-                         static_cast<uint32_t>(Byte(offset + 2)) << 16 |
-                         static_cast<uint32_t>(Byte(offset + 3)) << 24;
+  const uint32_t value =
+      static_cast<uint32_t>(Byte(offset)) | static_cast<uint32_t>(Byte(offset + 1)) << 8 |
+      static_cast<uint32_t>(Byte(offset + 2)) << 16 | static_cast<uint32_t>(Byte(offset + 3)) << 24;
   return static_cast<int32_t>(value);
 }
 

@@ -20,7 +20,9 @@ void HeadlessServices::ListClear() {
   selected_ = -1;
 }
 
-void HeadlessServices::ListAddItem(const std::string& text) { list_.push_back({text, 0}); }
+void HeadlessServices::ListAddItem(const std::string& text) {
+  list_.push_back({text, 0});
+}
 
 void HeadlessServices::ListSetItemData(int index, int32_t value) {
   if (index >= 0 && index < ListCount()) list_[index].item_data = value;
@@ -30,9 +32,13 @@ int32_t HeadlessServices::ListItemData(int index) const {
   return index >= 0 && index < ListCount() ? list_[index].item_data : 0;
 }
 
-int HeadlessServices::ListCount() const { return static_cast<int>(list_.size()); }
+int HeadlessServices::ListCount() const {
+  return static_cast<int>(list_.size());
+}
 
-int HeadlessServices::ListIndex() const { return selected_; }
+int HeadlessServices::ListIndex() const {
+  return selected_;
+}
 
 void HeadlessServices::ListSelect(int index) {
   if (index < -1 || index >= ListCount() || index == selected_) return;
@@ -53,22 +59,32 @@ bool HeadlessServices::HasCaption(std::string_view control) const {
   return captions_.find(control) != captions_.end();
 }
 
-void HeadlessServices::ImageListClear() { images_.clear(); }
+void HeadlessServices::ImageListClear() {
+  images_.clear();
+}
 
-void HeadlessServices::ImageListAdd(Picture picture) { images_.push_back(std::move(picture)); }
+void HeadlessServices::ImageListAdd(Picture picture) {
+  images_.push_back(std::move(picture));
+}
 
-int HeadlessServices::ImageListCount() const { return static_cast<int>(images_.size()); }
+int HeadlessServices::ImageListCount() const {
+  return static_cast<int>(images_.size());
+}
 
 const Picture& HeadlessServices::ImageListItem(int n) const {
   return n >= 1 && n <= ImageListCount() ? images_[n - 1] : kNullPicture;
 }
 
-Picture HeadlessServices::LoadPicture(const std::string& path) { return loader_.FromFile(path); }
+Picture HeadlessServices::LoadPicture(const std::string& path) {
+  return loader_.FromFile(path);
+}
 
 Picture HeadlessServices::LoadPictureFromMemory(std::span<const uint8_t> bytes) {
   return loader_.FromMemory(bytes);
 }
 
-std::string HeadlessServices::ProgramFolder() const { return program_folder_; }
+std::string HeadlessServices::ProgramFolder() const {
+  return program_folder_;
+}
 
 }  // namespace vellmora

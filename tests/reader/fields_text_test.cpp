@@ -79,8 +79,7 @@ TEST(ReadObjectData, VanishedFileIsReportedAndChangesNothing) {
   f.Load(fixture::ObjectFile({{"A", 1, 10, 1, 2, 0}}, {}, {}));
   f.reader.iffname = f.files.path() + "/gone.iff";
   f.reader.ReadObjectData(0, 1);
-  EXPECT_EQ(f.reader.ReadError,
-            "Cannot open " + f.reader.iffname + ": No such file or directory");
+  EXPECT_EQ(f.reader.ReadError, "Cannot open " + f.reader.iffname + ": No such file or directory");
   EXPECT_EQ(f.reader.Price[0], 0);
 }
 
@@ -128,20 +127,33 @@ TEST_P(CatalogText, ReadsNameAndDescription) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatalogText,
     ::testing::Values(
-        CatalogCase{"ChairComfy",
-                    {0x43, 0x68, 0x61, 0x69, 0x72, 0x00, 0x00, 0x01, 0x43, 0x6F, 0x6D, 0x66, 0x79,
-                     0x00},
-                    false, "Chair", "Comfy"},
+        CatalogCase{
+            "ChairComfy",
+            {0x43, 0x68, 0x61, 0x69, 0x72, 0x00, 0x00, 0x01, 0x43, 0x6F, 0x6D, 0x66, 0x79, 0x00},
+            false,
+            "Chair",
+            "Comfy"},
         CatalogCase{"EmptyName", {0x00, 0x01, 'D', 0x00}, false, "", "D"},
-        CatalogCase{"OneRightAfterTheName", {'N', 0x00, 0x01, 0x01, 'D', 0x00}, false, "N",
-                    "\x01" "D"},
+        CatalogCase{"OneRightAfterTheName",
+                    {'N', 0x00, 0x01, 0x01, 'D', 0x00},
+                    false,
+                    "N",
+                    "\x01"
+                    "D"},
         CatalogCase{"EmptyDescription", {'N', 0x00, 0x01, 0x00, 'x'}, false, "N", ""},
-        CatalogCase{"OneInsideTheNameIsText", {'a', 0x01, 'b', 0x00, 0x01, 'c', 0x00}, false,
-                    "a\x01" "b", "c"},
-        CatalogCase{"ZerosDuringTheSkip", {'N', 0x00, 0x00, 0x05, 0x00, 0x01, 'D', 0x00}, false,
-                    "N", "D"},
-        CatalogCase{"Windows1252", {0xE9, 0x80, 0x00, 0x01, 0x93, 0x81, 0x94, 0x00}, false,
-                    "\u00e9\u20ac", "\u201c\u0081\u201d"},
+        CatalogCase{"OneInsideTheNameIsText",
+                    {'a', 0x01, 'b', 0x00, 0x01, 'c', 0x00},
+                    false,
+                    "a\x01"
+                    "b",
+                    "c"},
+        CatalogCase{
+            "ZerosDuringTheSkip", {'N', 0x00, 0x00, 0x05, 0x00, 0x01, 'D', 0x00}, false, "N", "D"},
+        CatalogCase{"Windows1252",
+                    {0xE9, 0x80, 0x00, 0x01, 0x93, 0x81, 0x94, 0x00},
+                    false,
+                    "\u00e9\u20ac",
+                    "\u201c\u0081\u201d"},
         // Scans that meet the end of the file keep what they have read.
         CatalogCase{"NameRunsToTheEnd", {'N', 'a', 'm'}, true, "Nam", ""},
         CatalogCase{"NoOneBeforeTheEnd", {'N', 0x00, 'x', 'y'}, true, "N", ""},

@@ -65,7 +65,9 @@ Bytes WithBytes(Bytes bytes, size_t at, std::initializer_list<uint8_t> values) {
   return bytes;
 }
 
-size_t MapAt(const Bytes& b) { return static_cast<size_t>(GetBELong(b[60], b[61], b[62], b[63])); }
+size_t MapAt(const Bytes& b) {
+  return static_cast<size_t>(GetBELong(b[60], b[61], b[62], b[63]));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Rejection,
@@ -74,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"SevenBytes", [] { return fixture::TextBytes("IFF FIL"); }, Outcome::kNotAnIff,
                    kNotAnIffBox},
         RejectCase{"LowerCase",
-                   [] { return WithBytes(GoodFile(), 0, {'i', 'f', 'f', ' ', 'f', 'i', 'l', 'e'}); },
+                   [] {
+                     return WithBytes(GoodFile(), 0, {'i', 'f', 'f', ' ', 'f', 'i', 'l', 'e'});
+                   },
                    Outcome::kNotAnIff, kNotAnIffBox},
         RejectCase{"StartsAtByteOne",
                    [] {
@@ -139,8 +143,8 @@ Bytes TagAt(const std::string& tag, size_t at) {
 struct ScanCase {
   const char* name;
   std::string tag;
-  size_t at;       // tag position after map offset 96
-  uint32_t size;   // the map chunk's size field
+  size_t at;      // tag position after map offset 96
+  uint32_t size;  // the map chunk's size field
   bool found;
 };
 
@@ -223,9 +227,8 @@ TEST(LoadIFF, FileThatCannotBeOpenedIsReportedWithTheReason) {
   f.reader.LoadIFF(missing);
   EXPECT_EQ(f.reader.LoadOutcome, Outcome::kCannotOpen);
   EXPECT_EQ(f.services.log,
-            (std::vector<std::string>{
-                "ListClear", "MessageBox Vellmora Viewer|Cannot open " + missing +
-                                 ": No such file or directory"}));
+            (std::vector<std::string>{"ListClear", "MessageBox Vellmora Viewer|Cannot open " +
+                                                       missing + ": No such file or directory"}));
   EXPECT_EQ(f.reader.ObjectCount, 0);
 
   f.services.log.clear();

@@ -80,22 +80,22 @@ TEST_P(ObjectEntryNames, AreSkippedByRuleA) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObjectEntryNames,
-    ::testing::Values(
-        NameCase{"TwoLettersPadded", {{0, 1, "ab", true}, {0, 2, "abc", false}, {0, 3, "x"}},
-                 {1, 2, 3}},
-        // The zero of an empty name is passed over as the name's first byte;
-        // the skip runs over the 0xA3 and the next entry's offset F8 00 00 00
-        // up to its first zero, so the second entry is read from 2 bytes into
-        // the next one: its id comes from that entry's flags bytes 10 00.
-        NameCase{"EmptyNameRunsIntoTheNextEntry",
-                 {{0, 1, "", true}, {0xF8, 0x0102, "n", false}, {0, 3, "x"}},
-                 {1, 0x0010}},
-        // An unpadded name followed by an entry whose first byte is 0xA3
-        // (offset A3 00 01 00): that byte is taken as padding and the next
-        // entry is read one byte late, its id from bytes 07 (id) and 10 (flags).
-        NameCase{"UnpaddedNameBeforeA3",
-                 {{0, 1, "abc", false}, {0x000100A3, 0x0707, "q"}, {0, 3, "x"}},
-                 {1, 0x1007}}),
+    ::testing::Values(NameCase{"TwoLettersPadded",
+                               {{0, 1, "ab", true}, {0, 2, "abc", false}, {0, 3, "x"}},
+                               {1, 2, 3}},
+                      // The zero of an empty name is passed over as the name's first byte;
+                      // the skip runs over the 0xA3 and the next entry's offset F8 00 00 00
+                      // up to its first zero, so the second entry is read from 2 bytes into
+                      // the next one: its id comes from that entry's flags bytes 10 00.
+                      NameCase{"EmptyNameRunsIntoTheNextEntry",
+                               {{0, 1, "", true}, {0xF8, 0x0102, "n", false}, {0, 3, "x"}},
+                               {1, 0x0010}},
+                      // An unpadded name followed by an entry whose first byte is 0xA3
+                      // (offset A3 00 01 00): that byte is taken as padding and the next
+                      // entry is read one byte late, its id from bytes 07 (id) and 10 (flags).
+                      NameCase{"UnpaddedNameBeforeA3",
+                               {{0, 1, "abc", false}, {0x000100A3, 0x0707, "q"}, {0, 3, "x"}},
+                               {1, 0x1007}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjectList, IdWithHighBitWrapsToNegative) {
@@ -126,7 +126,8 @@ TEST(ObjectRecords, OffsetsOutsideTheFileReadAsZeroAndLabelsEndAtTheEnd) {
   auto build = [](int32_t tail_object) {
     IffFile file;
     Bytes data(20, 0);
-    Bytes lists = fixture::TypeList("OBJD", {{-1000, 1, "a"}, {0x7FFFFFF0, 2, "b"}, {tail_object, 3, "c"}});
+    Bytes lists =
+        fixture::TypeList("OBJD", {{-1000, 1, "a"}, {0x7FFFFFF0, 2, "b"}, {tail_object, 3, "c"}});
     data.insert(data.end(), lists.begin(), lists.end());
     data.resize(data.size() + 20, 'T');
     const int32_t map = file.Add(fixture::Chunk("rsmp", 0, "", data));
@@ -181,12 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CatalogEntries,
     ::testing::Values(
         // Empty names make 10-byte entries; ids are signed.
-        CatalogCase{"EmptyNames", {{900, 1, ""}, {901, static_cast<int16_t>(0x8001), ""}}, 901,
-                    -32767},
+        CatalogCase{
+            "EmptyNames", {{900, 1, ""}, {901, static_cast<int16_t>(0x8001), ""}}, 901, -32767},
         // A name "ab" makes the first entry 12 bytes long, so the second is read
         // 2 bytes early: offset from 00 A3 85 03, id from the next 00 00.
-        CatalogCase{"NamedEntryShiftsTheNext", {{900, 1, "ab", true}, {901, 2, ""}}, 0x0385A300,
-                    0}),
+        CatalogCase{
+            "NamedEntryShiftsTheNext", {{900, 1, "ab", true}, {901, 2, ""}}, 0x0385A300, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BitmapList, NamesEndAtZeroOr0x10AndOnePaddingByteIsSkipped) {

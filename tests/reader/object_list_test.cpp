@@ -48,8 +48,8 @@ TEST(FillObjectList, EntriesAndLinksLastMatchWins) {
   for (int16_t id : {1, 2, 7, 3, 4, 7}) catalogs.push_back({id, "n" + std::to_string(id), "d"});
   std::vector<fixture::BitmapSpec> bitmaps;
   for (int16_t id : {7, 1, 2, 7}) bitmaps.push_back({id, Square(2)});
-  Opened f(fixture::ObjectFile({{"Chair", 128, 5, 1, 1, 7}, {"Stool", -2, 5, 1, 1, -2}},
-                               catalogs, bitmaps));
+  Opened f(fixture::ObjectFile({{"Chair", 128, 5, 1, 1, 7}, {"Stool", -2, 5, 1, 1, -2}}, catalogs,
+                               bitmaps));
   ASSERT_EQ(f.services.ListCount(), 2);
   EXPECT_EQ(f.services.list()[0].text, "Chair  128");
   EXPECT_EQ(f.services.list()[1].text, "Stool  -2");
@@ -85,7 +85,8 @@ TEST(OpenObjectFile, SelectsTheFirstEntryAndShowsItAtOnce) {
   EXPECT_EQ(f.services.Caption("txtPrice"), "3");
   EXPECT_EQ(f.services.Caption("Text1"), "Not Listed");
   EXPECT_EQ(f.services.Caption("Frame1"), "Description: No Description");
-  EXPECT_EQ(f.services.Caption("OBJDesc").substr(0, 40), "There is no description for this object.");
+  EXPECT_EQ(f.services.Caption("OBJDesc").substr(0, 40),
+            "There is no description for this object.");
   EXPECT_EQ(f.services.Picture1(), 0);  // the no-thumbnail picture
 
   f.services.ListSelect(0);  // back again: entry 0's details, whatever came before
@@ -107,8 +108,8 @@ TEST(OpenObjectFile, SelectionCallsTheReadersInOrder) {
 }
 
 TEST(OpenObjectFile, NoObjectsOrRejectedFileClearsTheDetails) {
-  for (const Bytes& bytes : {fixture::ObjectFile({}, {}, {{1, Square(2)}}),
-                             fixture::TextBytes("not an object file")}) {
+  for (const Bytes& bytes :
+       {fixture::ObjectFile({}, {}, {{1, Square(2)}}), fixture::TextBytes("not an object file")}) {
     Opened f(fixture::ObjectFile({{"Chair", 128, 9, 1, 1, 7}}, {{7, "C", "D"}}, {{7, Square(2)}}));
     ASSERT_EQ(f.services.Caption("txtPrice"), "9");
     EXPECT_FALSE(OpenObjectFile(f.reader, f.services, f.files.Write("next.iff", bytes)));

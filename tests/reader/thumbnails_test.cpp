@@ -82,10 +82,10 @@ TEST(Thumbnails, FilesHoldTheDataOfTheLow16BitsOfTheSize) {
   for (size_t i = 0; i < data_big.size(); ++i) data_big[i] = static_cast<uint8_t>(i * 7);
   for (size_t i = 0; i < data_4096.size(); ++i) data_4096[i] = static_cast<uint8_t>(i);
   const std::vector<Bytes> chunks = {
-      fixture::Chunk("BMP_", 1, "", data_4096, 0x0000104C),   // 4172 bytes
-      fixture::Chunk("BMP_", 2, "", data_big),                 // 70000: read as 4464
+      fixture::Chunk("BMP_", 1, "", data_4096, 0x0000104C),     // 4172 bytes
+      fixture::Chunk("BMP_", 2, "", data_big),                  // 70000: read as 4464
       fixture::Chunk("BMP_", 3, "", Bytes(10, 1), 0x0001004C),  // 65612: read as 76
-      fixture::Chunk("BMP_", 4, "", Bytes(10, 1), 20),         // smaller than its header
+      fixture::Chunk("BMP_", 4, "", Bytes(10, 1), 20),          // smaller than its header
   };
   testing::TempFolder program, files;
   SizeRecordingLoader loader;
