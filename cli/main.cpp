@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
 
   std::function<int()> run;
   vellmora::cli::AddListCommand(app, run);
+  vellmora::cli::AddLocateCommand(app, run);
+  vellmora::cli::AddReadValueCommand(app, run);
 
   try {
     app.parse(argc, argv);

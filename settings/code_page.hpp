@@ -20,6 +20,15 @@ std::string FromCodePage(std::string_view bytes);
 // One UTF-16 code unit to its Windows-1252 byte, or '?' when it has none.
 char Cp1252FromUnit(char16_t unit);
 
+// UTF-8 to UTF-16 code units (invalid bytes become U+FFFD) and back (lone
+// surrogates become U+FFFD).
+std::u16string Utf16FromUtf8(std::string_view utf8);
+std::string Utf8FromUtf16(std::u16string_view utf16);
+
+// UTF-16 text to Windows-1252 bytes, one byte per code unit ('?' where the
+// code page has no byte), as Wine's 8-bit functions convert it.
+std::string Cp1252FromUtf16(std::u16string_view utf16);
+
 // Appends the UTF-8 form of `c` to `out`.
 void AppendUtf8(std::string& out, char32_t c);
 

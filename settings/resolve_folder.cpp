@@ -1,9 +1,28 @@
 #include "module.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "code_page.hpp"
+#else
+#include "wine_prefix.hpp"
+#endif
+
 namespace vellmora::settings {
 
-std::optional<std::string> ResolveFolder(const std::string&) {
-  return std::nullopt;
+#ifdef _WIN32
+std::optional<std::string> ResolveFolder(const std::string& windows_path) {
+  const std::u16string wide = Utf16FromUtf8(windows_path);
+  const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(wide.c_str()));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return std::nullopt;
+  }
+  return windows_path;
 }
+#else
+std::optional<std::string> ResolveFolder(const std::string& windows_path) {
+  return ResolveInPrefix(WinePrefixFolder(), windows_path);
+}
+#endif
 
 }  // namespace vellmora::settings

@@ -1,0 +1,123 @@
+// vellmora locate [--json] and vellmora read-value ROOT KEYPATH NAME TYPE
+// DEFAULT [--json]: the start-up settings lookup, as the viewer does it, for
+// people checking their set-up.
+#include <cstdint>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "commands.hpp"
+#include "module.hpp"
+
+namespace vellmora::cli {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using settings::RegValue;
+
+// The registry key and value that the viewer reads at start-up, and the
+// folder below it where its open-file dialog starts.
+constexpr const char* kRoot = "HKLM";
+constexpr const char* kKeyPath = "Software\\Maxis\\The Sims\\";
+constexpr const char* kValueName = "InstallPath";
+constexpr const char* kNoName = "No Name";
+constexpr const char* kDownloads = "downloads";
+
+std::string Dump(const json& value) {
+  return value.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+json ValueJson(const RegValue& value) {
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag;
+  if (const auto* number = std::get_if<int32_t>(&value)) return *number;
+  return std::get<std::string>(value);
+}
+
+// The default as the letter's kind when the text reads as one: a decimal
+// 32-bit integer for "D", true/false for "B"; text otherwise.
+RegValue DefaultFor(const std::string& type, const std::string& text) {
+  if (type == "D" || type == "d") {
+    try {
+      size_t used = 0;
+      const long long number = std::stoll(text, &used);
+      if (used == text.size() && number >= INT32_MIN && number <= INT32_MAX) {
+        return static_cast<int32_t>(number);
+      }
+    } catch (const std::exception&) {
+      // Not a number: the default stays text.
+    }
+  }
+  if ((type == "B" || type == "b") && (text == "true" || text == "false")) return text == "true";
+  return text;
+}
+
+int RunLocate(bool as_json) {
+  RegValue slot;
+  const int32_t status =
+      settings::ReadRegValue(kRoot, kKeyPath, kValueName, "S", std::string(kNoName), slot);
+  const std::string sims_path = settings::ValueText(slot);
+  const std::string initial_folder = sims_path + "\\" + kDownloads;
+  const std::optional<std::string> resolved = settings::ResolveFolder(initial_folder);
+  if (as_json) {
+    std::cout << Dump({{"status", status},
+                       {"sims_path", sims_path},
+                       {"initial_folder", initial_folder},
+                       {"resolved", resolved ? json(*resolved) : json(nullptr)}})
+              << "\n";
+  } else {
+    std::cout << "status: " << status << "\n"
+              << "sims_path: " << sims_path << "\n"
+              << "initial_folder: " << initial_folder << "\n"
+              << "resolved: " << (resolved ? *resolved : "(does not resolve on this machine)")
+              << "\n";
+  }
+  return resolved ? kExitOk : kExitRejected;
+}
+
+struct ReadValueArgs {
+  std::string root, key_path, name, type, default_text;
+  bool json = false;
+};
+
+int RunReadValue(const ReadValueArgs& args) {
+  RegValue slot;
+  const int32_t status = settings::ReadRegValue(args.root, args.key_path, args.name, args.type,
+                                                DefaultFor(args.type, args.default_text), slot);
+  if (args.json) {
+    std::cout << Dump({{"status", status}, {"value", ValueJson(slot)}}) << "\n";
+  } else {
+    std::cout << "status: " << status << "\n"
+              << "value: " << settings::ValueText(slot) << "\n";
+  }
+  return status == 0 ? kExitOk : kExitRejected;
+}
+
+}  // namespace
+
+void AddLocateCommand(CLI::App& app, std::function<int()>& run) {
+  auto* cmd = app.add_subcommand(
+      "locate", "Finds the game's folder as the viewer does at start-up, and where it lies here");
+  auto as_json = std::make_shared<bool>(false);
+  cmd->add_flag("--json", *as_json, "Print JSON (status, sims_path, initial_folder, resolved)");
+  cmd->callback([&run, as_json] { run = [as_json] { return RunLocate(*as_json); }; });
+}
+
+void AddReadValueCommand(CLI::App& app, std::function<int()>& run) {
+  auto* cmd = app.add_subcommand(
+      "read-value", "Reads one value from the registry or a profile file, as the viewer would");
+  auto args = std::make_shared<ReadValueArgs>();
+  cmd->add_option("ROOT", args->root, "HKCU, HKLM, HKU, HKDD, HKCC, HKCR, or a profile file")
+      ->required();
+  cmd->add_option("KEYPATH", args->key_path, "The registry key path, or the profile section")
+      ->required();
+  cmd->add_option("NAME", args->name, "The value name, or the profile key")->required();
+  cmd->add_option("TYPE", args->type, "S (text), B (boolean), D (32-bit integer)")->required();
+  cmd->add_option("DEFAULT", args->default_text, "What the value is when it cannot be read")
+      ->required();
+  cmd->add_flag("--json", args->json, "Print JSON (status, value)");
+  cmd->callback([&run, args] { run = [args] { return RunReadValue(*args); }; });
+}
+
+}  // namespace vellmora::cli
