@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace vellmora {
+
+// The about window "about": the program's name and an "OK" button. "OK" and
+// the close button unload it.
+class AboutWindow final : public QWidget {
+ public:
+  explicit AboutWindow(QWidget* owner);
+
+  // Runs when the window is unloaded (closed), before it is deleted.
+  std::function<void()> on_unload;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace vellmora
