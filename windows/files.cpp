@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -160,7 +161,21 @@ std::vector<uint8_t> FileReader::Bytes(int64_t offset, int64_t count) {
   return out;
 }
 
+#ifdef _WIN32
+FolderLock::FolderLock(const std::string&) : held_(true) {}
+FolderLock::~FolderLock() = default;
+#else
+FolderLock::FolderLock(const std::string& folder) {
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+}
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+#endif
+
 bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
+#ifdef _WIN32
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path, ec);
   if (fs::is_symlink(status)) {
@@ -169,7 +184,6 @@ bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
   } else if (fs::exists(status) && !fs::is_regular_file(status)) {
     return false;
   }
-#ifdef _WIN32
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -183,9 +197,25 @@ bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
   }
   return CloseHandle(h) && ok;
 #else
-  // O_NOFOLLOW: a link that appeared since the check above makes the open fail.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // O_NOFOLLOW refuses a symbolic link at the path; the link itself is then
+  // removed (never its target) and the file created in its place.
+  // O_NONBLOCK keeps a FIFO at the path from blocking; only a regular file is
+  // written.
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0 && errno == ELOOP) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::unlink(path.c_str()) != 0) {
+      return false;
+    }
+    fd = ::open(path.c_str(), flags | O_EXCL, 0644);
+  }
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   size_t done = 0;
   bool ok = true;
   while (ok && done < bytes.size()) {

@@ -79,6 +79,23 @@ int64_t FileReader::FindFirst(int64_t from, Pred stop, int64_t end) {
 // Fails, writing nothing, when `path` names a folder or cannot be written.
 bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes);
 
+// An exclusive hold on a folder among cooperating processes (an advisory lock
+// on the folder itself), released when the object goes. Two running copies
+// of the program use it so that neither replaces or deletes the other's
+// temporary files while they are in use. Taking it never waits.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
 // Deletes every file directly in `folder` whose name matches `pattern`
 // (wildcards * and ?, letter case ignored). Folders are never removed.
 void DeleteMatching(const std::string& folder, std::string_view pattern);
