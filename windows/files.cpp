@@ -235,9 +235,14 @@ void DeleteMatching(const std::string& folder, std::string_view pattern) {
   for (const fs::directory_entry& entry : it) {
     const std::string name = entry.path().filename().string();
     if (!WildcardMatch(pattern, name)) continue;
-    const fs::file_status status = entry.symlink_status(ec);
-    if (ec || fs::is_directory(status)) continue;
-    fs::remove(entry.path(), ec);  // a link is removed, not its target
+    // The entry's type comes with the listing: no extra system call.
+    if (!entry.is_symlink(ec) && entry.is_directory(ec)) continue;
+      // Removes a file or a link (never a link's target), and never a folder.
+#ifdef _WIN32
+    DeleteFileA(entry.path().string().c_str());
+#else
+    ::unlink(entry.path().c_str());
+#endif
   }
 }
 

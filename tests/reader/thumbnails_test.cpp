@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files.hpp"
 #include "reader_fixture.hpp"
 
 namespace vellmora {
@@ -127,6 +128,9 @@ TEST(Thumbnails, NoBitmapsOpensNothingAndLeavesLeftoversAlone) {
 }
 
 TEST(Thumbnails, SymbolicLinkAtATemporaryNameIsReplacedNotFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX symbolic links";
+#else
   ReaderFixture f;
   testing::TempFolder elsewhere;
   const std::string target = elsewhere.Write("precious.txt", fixture::TextBytes("keep me"));
@@ -137,6 +141,7 @@ TEST(Thumbnails, SymbolicLinkAtATemporaryNameIsReplacedNotFollowed) {
   EXPECT_EQ(elsewhere.Names(), std::vector<std::string>{"precious.txt"});
   EXPECT_EQ(f.services.ImageListItem(1).width, 3);
   EXPECT_TRUE(f.program.Names().empty());  // links are removed, never their targets
+#endif
 }
 
 TEST(Thumbnails, FolderAtATemporaryNameFallsBackToMemory) {
@@ -152,6 +157,9 @@ TEST(Thumbnails, FolderAtATemporaryNameFallsBackToMemory) {
 }
 
 TEST(Thumbnails, UnwritableProgramFolderStillGivesEveryPicture) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX folder permissions";
+#else
   ReaderFixture f;
   // A read-only folder; root writes through folder permissions, so there the
   // folder is one below a regular file, which no one can write into.
@@ -171,6 +179,24 @@ TEST(Thumbnails, UnwritableProgramFolderStillGivesEveryPicture) {
   EXPECT_TRUE(f.services.ImageListItem(2).IsNull());
   EXPECT_EQ(f.services.ImageListItem(3).width, 6);
   EXPECT_EQ(f.loader.file_loads, 0);
+#endif
+}
+
+TEST(Thumbnails, AnotherCopyHoldingTheFolderLeavesItsFilesAlone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the folder lock is an advisory POSIX lock";
+#else
+  ReaderFixture f;
+  // The other copy's temporary file, in use while it holds the folder.
+  f.program.Write("Temp0.bmp", Square(9, 0xFF0000));
+  const FolderLock other(f.program.path());
+  ASSERT_TRUE(other.held());
+  f.Load(WithBitmaps({fixture::Chunk("BMP_", 1, "", Square(3, 0x00FF00))}));
+  ASSERT_EQ(f.services.ImageListCount(), 1);
+  EXPECT_EQ(f.services.ImageListItem(1).width, 3);
+  EXPECT_EQ(f.loader.file_loads, 0);
+  EXPECT_EQ(ReadAll(f.program.path() + "/Temp0.bmp").size(), Square(9, 0xFF0000).size());
+#endif
 }
 
 }  // namespace
