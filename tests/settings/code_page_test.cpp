@@ -1,0 +1,118 @@
+// The program's UTF-8 text and the 8-bit code page of the platform
+// functions, and names compared without regard to case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "case_fold.hpp"
+#include "code_page.hpp"
+
+namespace vellmora::settings {
+namespace {
+
+struct CodePageCase {
+  std::string utf8;
+  std::string bytes;
+};
+
+TEST(CodePage, TextRoundTripsThroughWindows1252) {
+  // Windows builds convert with the system's code page, which is
+  // Windows-1252 under a default Wine set-up as well.
+  const std::vector<CodePageCase> cases = {
+      {"", ""},
+      {"C:\\Games\\The Sims\\", "C:\\Games\\The Sims\\"},
+      {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},
+      {"\xC5\x93\xE2\x84\xA2\xC5\xB8", "\x9C\x99\x9F"},
+      {"\xC3\xBF", "\xFF"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const CodePageCase& c : cases) {
+    EXPECT_EQ(ToCodePage(c.utf8), c.bytes) << c.utf8;
+    EXPECT_EQ(FromCodePage(c.bytes), c.utf8) << c.utf8;
+  }
+}
+
+TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+  EXPECT_EQ(ToCodePage("\xE6\x97\xA5"), "?");        // a CJK character
+  EXPECT_EQ(ToCodePage("\xF0\x9F\x98\x80x"), "?x");  // outside the BMP
+  EXPECT_EQ(Cp1252FromUtf16(u"\u00e9\u20ac\u65e5"), "\xE9\x80?");
+}
+
+TEST(CodePage, UnassignedBytesMapToControlCharacters) {
+  for (uint8_t b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    const std::string byte(1, static_cast<char>(b));
+    const std::string text = FromCodePage(byte);
+    EXPECT_EQ(text, std::string({static_cast<char>(0xC2), static_cast<char>(b)}));
+    EXPECT_EQ(Cp1252FromUnit(b), static_cast<char>(b));
+  }
+}
+
+TEST(CodePage, InvalidUtf8IsReplaced) {
+  const std::vector<std::string> invalid = {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF5\x80\x80\x80",
+                                            "\x80"};
+  for (const std::string& text : invalid) {
+    size_t pos = 0;
+    EXPECT_EQ(NextCodePoint(text, pos), U'\uFFFD');
+    EXPECT_EQ(pos, 1u);
+  }
+}
+
+TEST(CodePage, Utf16RoundTrip) {
+  const std::string text = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+  const std::u16string wide = Utf16FromUtf8(text);
+  EXPECT_EQ(wide, u"A\u00e9\u20ac\U0001F600");
+  EXPECT_EQ(Utf8FromUtf16(wide), text);
+  EXPECT_EQ(Utf8FromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate
+}
+
+struct FoldCase_ {
+  std::string a, b;
+  bool same;
+};
+
+TEST(CaseFold, NamesCompareWithoutRegardToCase) {
+  const std::vector<FoldCase_> cases = {
+      {"InstallPath", "INSTALLPATH", true},
+      {"\xC3\x89"
+       "cole",
+       "\xC3\xA9"
+       "cole",
+       true},                           // Éécole
+      {"\xC5\x92", "\xC5\x93", true},   // Œ œ
+      {"\xC5\xB8", "\xC3\xBF", true},   // Ÿ ÿ
+      {"\xCE\xA3", "\xCF\x83", true},   // Σ σ
+      {"\xD0\x96", "\xD0\xB6", true},   // Ж ж
+      {"\xD0\x81", "\xD1\x91", true},   // Ё ё
+      {"\xC4\xB0", "i", false},         // İ is no I
+      {"\xC3\x97", "\xC3\xB7", false},  // × is no ÷
+      {"Sims", "Sim", false},
+      {"a b", "ab", false},
+  };
+  for (const FoldCase_& c : cases) EXPECT_EQ(SameFolded(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST(CaseFold, Wildcards) {
+  struct Row {
+    std::string pattern, name;
+    bool match;
+  };
+  const std::vector<Row> rows = {
+      {"*.ini", "SETTINGS.INI", true},
+      {"s?ttings.*", "Settings.ini", true},
+      {"*", "", true},
+      {"?", "", false},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
+      {"caf\xC3\xA9*", "CAF\xC3\x89.ini", true},
+      {"??", "\xC3\xA9\xC3\xA9", true},
+      {"*.ini", "settings.ini.bak", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(WildcardMatchFolded(row.pattern, row.name), row.match)
+        << row.pattern << " " << row.name;
+  }
+}
+
+}  // namespace
+}  // namespace vellmora::settings
