@@ -1,0 +1,194 @@
+#include "open_sequence.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "files.hpp"
+#include "headless_services.hpp"
+#include "object_list.hpp"
+#include "parse_iff.hpp"
+
+namespace vellmora::hostile {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = ParseIFF::Outcome;
+
+// The longest UTF-8 text that ParseIFF::kMaxTextBytes bytes decode to: one
+// byte becomes at most three.
+constexpr size_t kMaxDecodedText = 3 * static_cast<size_t>(ParseIFF::kMaxTextBytes);
+
+// Collects the promises a run broke.
+class Findings {
+ public:
+  void Expect(bool kept, const std::string& promise) {
+    if (!kept) broken_.push_back(promise);
+  }
+  std::vector<std::string> Take() { return std::move(broken_); }
+
+ private:
+  std::vector<std::string> broken_;
+};
+
+// What can be seen of a file from outside: its bytes and modification time.
+struct FileState {
+  bool exists = false;
+  std::vector<char> bytes;
+  fs::file_time_type modified;
+
+  bool operator==(const FileState&) const = default;
+};
+
+FileState Snapshot(const std::string& path) {
+  FileState state;
+  std::error_code ec;
+  state.modified = fs::last_write_time(path, ec);
+  if (ec) return state;
+  std::ifstream in(path, std::ios::binary);
+  state.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  state.exists = static_cast<bool>(in) || in.eof();
+  return state;
+}
+
+void CheckMessages(const ParseIFF& reader, const HeadlessServices& services, Findings& f) {
+  const auto& messages = services.messages();
+  switch (reader.LoadOutcome) {
+    case Outcome::kLoaded:
+    case Outcome::kEmptyPath:
+      f.Expect(messages.empty(), "a load that went through showed a message box");
+      break;
+    case Outcome::kNotAnIff:
+      f.Expect(
+          messages.size() == 1 && messages[0].text == kNotAnIff && messages[0].title == kAppTitle,
+          "a rejected header did not show exactly the \"Not a Valid IFF\" box");
+      break;
+    case Outcome::kNoResourceMap:
+      f.Expect(messages.size() == 1 && messages[0].text == kNoMapText &&
+                   messages[0].title == kNoMapTitle,
+               "a missing map did not show exactly the \"No Resource Map!\" box");
+      break;
+    case Outcome::kCannotOpen:
+      f.Expect(messages.size() == 1 && messages[0].text.rfind("Cannot open ", 0) == 0,
+               "a file that cannot be opened did not show exactly one \"Cannot open\" box");
+      break;
+    case Outcome::kNone:
+      f.Expect(false, "LoadIFF left no outcome");
+      break;
+  }
+}
+
+void CheckTables(const ParseIFF& reader, const HeadlessServices& services, Findings& f) {
+  const bool loaded = reader.LoadOutcome == Outcome::kLoaded;
+  for (int count : {reader.ObjectCount, reader.CatalogCount, int{reader.BitmapCount}}) {
+    f.Expect(count >= 0 && count <= 255, "a count outside 0 to 255");
+    f.Expect(loaded || count == 0, "a rejected file left a count above 0");
+  }
+  f.Expect(services.ListCount() == reader.ObjectCount,
+           "the list does not hold one entry per object");
+  f.Expect(services.ImageListCount() == reader.BitmapCount,
+           "the image list does not hold one item per bitmap entry");
+  for (int n = 1; n <= services.ImageListCount(); ++n) {
+    const Picture& picture = services.ImageListItem(n);
+    f.Expect(picture.IsNull() ||
+                 picture.pixels.size() == static_cast<size_t>(picture.width) * picture.height,
+             "an image-list picture whose pixels do not fill it");
+  }
+  for (int i = 0; i < services.ListCount(); ++i) {
+    f.Expect(reader.ObjectName[i].size() <= kMaxDecodedText, "an object name longer than is kept");
+    f.Expect(
+        services.list()[i].text == reader.ObjectName[i] + "  " + std::to_string(reader.ObjectID[i]),
+        "a list entry that is not the name, two spaces and the id");
+  }
+  if (services.ListCount() == 0) {
+    f.Expect(services.Picture1() == -1 && services.Caption("Frame1") == "Description:",
+             "an open that listed nothing left details on show");
+  }
+}
+
+// The links of list entry i, found through the object's catalogue id.
+void CheckLinks(const ParseIFF& reader, const HeadlessServices& services, int i, Findings& f) {
+  const int32_t catalog = services.ListItemData(i);
+  f.Expect(catalog >= -1 && catalog < reader.CatalogCount, "item data outside the catalogue list");
+  if (catalog >= 0) {
+    f.Expect(reader.CatalogID[catalog] == reader.ObjectCatalogID[i],
+             "item data naming a catalogue entry of another id");
+  }
+  const int thumb = reader.ThumbIndex[i];
+  f.Expect(thumb >= -1 && thumb < reader.BitmapCount, "a thumbnail index outside the bitmap list");
+  if (thumb >= 0) {
+    f.Expect(reader.BitmapID[thumb] == reader.ObjectCatalogID[i],
+             "a thumbnail index naming a bitmap entry of another id");
+  }
+}
+
+// What the details area shows after entry i was selected.
+void CheckDetails(const ParseIFF& reader, const HeadlessServices& services, int i, Findings& f) {
+  f.Expect(services.ListIndex() == i, "the selected entry is not the one clicked");
+  f.Expect(services.Caption("txtPrice") == std::to_string(reader.Price[i]),
+           "the price shown is not the price read");
+  f.Expect(services.Caption("Text1") == RoomTextFor(static_cast<uint8_t>(reader.RoomFlags[i])),
+           "the room shown does not go with the room byte read");
+  f.Expect(services.Caption("Text2") == TypeTextFor(static_cast<uint8_t>(reader.TypeFlags[i])),
+           "the type shown does not go with the type byte read");
+  f.Expect(services.Caption("Frame1") == "Description: " + reader.CatalogName,
+           "the description frame does not show the catalogue name");
+  f.Expect(services.Caption("OBJDesc") == reader.CatalogDesc,
+           "the description label does not show the description");
+  f.Expect(
+      reader.CatalogName.size() <= kMaxDecodedText && reader.CatalogDesc.size() <= kMaxDecodedText,
+      "a catalogue text longer than is kept");
+  if (services.ListItemData(i) == -1) {
+    f.Expect(reader.CatalogName == kNoDescriptionName && reader.CatalogDesc == kNoDescriptionText,
+             "an object without catalogue entry did not get the no-description texts");
+  }
+  const int picture = services.Picture1();
+  if (reader.ThumbIndex[i] == -1) {
+    f.Expect(picture == 0, "an object without thumbnail did not get the no-thumbnail picture");
+  } else {
+    f.Expect(picture >= 1 && picture <= services.ImageListCount(),
+             "a thumbnail number outside the image list");
+  }
+}
+
+void CheckNoTemporaryFiles(const std::string& folder, Findings& f) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    const bool reserved = WildcardMatch("temp*.bmp", entry.path().filename().string());
+    f.Expect(!reserved || entry.is_directory(ec),
+             "a temporary file was left behind: " + entry.path().filename().string());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckOpenSequence(const std::string& path,
+                                           const std::string& program_folder,
+                                           PictureLoader& loader) {
+  Findings f;
+  const FileState before = Snapshot(path);
+
+  HeadlessServices services(loader);
+  services.SetProgramFolder(program_folder);
+  ParseIFF reader(services);
+  services.on_select = [&](int s) { ShowObject(reader, services, s); };
+
+  OpenObjectFile(reader, services, path);
+  CheckMessages(reader, services, f);
+  CheckTables(reader, services, f);
+  const size_t messages_after_open = services.messages().size();
+  for (int i = 0; i < services.ListCount(); ++i) {
+    services.ListSelect(i);
+    CheckLinks(reader, services, i, f);
+    CheckDetails(reader, services, i, f);
+  }
+  f.Expect(services.messages().size() == messages_after_open,
+           "selecting an entry of a file that is still there showed a message box");
+  CheckNoTemporaryFiles(program_folder, f);
+  f.Expect(Snapshot(path) == before, "the object file was changed");
+  return f.Take();
+}
+
+}  // namespace vellmora::hostile
