@@ -16,7 +16,7 @@ namespace {
 constexpr int64_t kCatalogNameOffset = 76 + 5;
 }  // namespace
 
-void ParseIFF::ReadCatalogText(const int16_t& index) {
+void ParseIFF::ReadCatalogTextUnguarded(int16_t index) {
   ReadError.clear();
   if (index < 0 || index >= kTableSize) {
     CatalogName = kNoDescriptionName;

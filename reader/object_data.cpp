@@ -39,7 +39,7 @@ std::string TypeTextFor(uint8_t type) {
   return FlagsText(type, kTypeBits);
 }
 
-void ParseIFF::ReadObjectData(const int16_t& index, const int16_t& section) {
+void ParseIFF::ReadObjectDataUnguarded(int16_t index, int16_t section) {
   ReadError.clear();
   if (index < 0 || index >= kTableSize) return;
   FileReader file;

@@ -29,7 +29,7 @@ bool ParseIFF::OpenForRead(FileReader& file, const std::string& path, std::strin
   return false;
 }
 
-void ParseIFF::LoadIFF(const std::string& path) {
+void ParseIFF::LoadIFFUnguarded(const std::string& path) {
   ObjectListOffset = CatalogListOffset = BitmapListOffset = 0;
   ObjectCount = CatalogCount = 0;
   BitmapCount = 0;

@@ -89,6 +89,10 @@ class ParseIFF {
   void ReadObjectRecords(FileReader& file);
   void ReadBitmapList(FileReader& file);
   bool OpenForRead(FileReader& file, const std::string& path, std::string& error);
+  void LoadIFFUnguarded(const std::string& path);
+  void ReadObjectDataUnguarded(int16_t index, int16_t section);
+  void ReadCatalogTextUnguarded(int16_t index);
+  void LoadThumbnailsUnguarded();
 
   Services& services_;
 };

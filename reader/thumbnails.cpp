@@ -18,7 +18,7 @@ std::vector<uint8_t> BitmapData(FileReader& file, int64_t chunk) {
 
 }  // namespace
 
-void ParseIFF::LoadThumbnails() {
+void ParseIFF::LoadThumbnailsUnguarded() {
   if (BitmapCount <= 0) return;
   const int count = BitmapCount;
   const std::string folder = services_.ProgramFolder();

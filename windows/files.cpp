@@ -230,13 +230,15 @@ bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
 
 void DeleteMatching(const std::string& folder, std::string_view pattern) {
   std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return;
-  for (const fs::directory_entry& entry : it) {
+  // increment(ec) rather than a range loop: a failing listing ends the
+  // deletion instead of throwing.
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
     const std::string name = entry.path().filename().string();
     if (!WildcardMatch(pattern, name)) continue;
     // The entry's type comes with the listing: no extra system call.
-    if (!entry.is_symlink(ec) && entry.is_directory(ec)) continue;
+    std::error_code type_error;
+    if (!entry.is_symlink(type_error) && entry.is_directory(type_error)) continue;
       // Removes a file or a link (never a link's target), and never a folder.
 #ifdef _WIN32
     DeleteFileA(entry.path().string().c_str());

@@ -1,6 +1,8 @@
 // The header check, the resource map checks and the map scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "get_be_long.hpp"
 #include "reader_fixture.hpp"
 
@@ -123,9 +125,8 @@ struct MapFile {
 
 MapFile FileWithMap(const Bytes& lists, uint32_t size, size_t trailing = 0) {
   IffFile file;
-  Bytes data(20, 0);
-  data.insert(data.end(), lists.begin(), lists.end());
-  data.resize(data.size() + trailing, 0);
+  Bytes data(20 + lists.size() + trailing, 0);
+  std::copy(lists.begin(), lists.end(), data.begin() + 20);
   MapFile out;
   out.map = file.Add(fixture::Chunk("rsmp", 0, "", data, size));
   file.SetMapOffset(static_cast<uint32_t>(out.map));
