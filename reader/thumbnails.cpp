@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "files.hpp"
@@ -14,6 +15,16 @@ std::vector<uint8_t> BitmapData(FileReader& file, int64_t chunk) {
   const int64_t size = file.Byte(chunk + 6) * 256 + file.Byte(chunk + 7);
   if (size <= kChunkHeaderSize) return {};
   return file.Bytes(chunk + kChunkHeaderSize, size - kChunkHeaderSize);
+}
+
+// The decoded pixels that one load may hold, all pictures together: eight per
+// byte of the object file (an uncompressed picture never has more, at one bit
+// a pixel), and at least room for 255 ordinary thumbnails. Every entry may name
+// the same small, highly compressed picture, so a limit per picture alone
+// would let a file of a few kilobytes fill hundreds of megabytes.
+int64_t PixelBudget(int64_t file_size) {
+  constexpr int64_t kMinPixels = 4 * 1024 * 1024;
+  return std::max(kMinPixels, 8 * file_size);
 }
 
 }  // namespace
@@ -33,6 +44,7 @@ void ParseIFF::LoadThumbnailsUnguarded() {
 
   std::vector<std::vector<uint8_t>> data(count);
   for (int k = 0; k < count; ++k) data[k] = BitmapData(file, BitmapOffset[k]);
+  int64_t budget = PixelBudget(file.Size());
   file.Close();
 
   // Another running copy of the program shares the folder and the names of
@@ -50,11 +62,15 @@ void ParseIFF::LoadThumbnailsUnguarded() {
 
   // Loading pass. Where the temporary file could not be written or read,
   // the picture is decoded from the data in memory; data that is no picture
-  // gives a null placeholder.
+  // gives a null placeholder, and so does every entry after the pixel budget
+  // is spent.
   for (int k = 0; k < count; ++k) {
     Picture picture;
-    if (written[k]) picture = services_.LoadPicture(names[k]);
-    if (picture.IsNull() && !data[k].empty()) picture = services_.LoadPictureFromMemory(data[k]);
+    if (budget > 0) {
+      if (written[k]) picture = services_.LoadPicture(names[k]);
+      if (picture.IsNull() && !data[k].empty()) picture = services_.LoadPictureFromMemory(data[k]);
+      budget -= static_cast<int64_t>(picture.pixels.size());
+    }
     services_.ImageListAdd(std::move(picture));
   }
 
