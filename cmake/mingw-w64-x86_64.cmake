@@ -21,9 +21,9 @@ set(GTest_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw-packages CACHE PATH "")
 set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw-packages CACHE PATH "")
 set(CLI11_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw-packages CACHE PATH "")
 
-# GCC 12 reports out-of-bounds copies inside libstdc++'s vector::insert after
-# inlining where there are none (it does so for this target only).
-set(CMAKE_CXX_FLAGS_INIT "-Wno-array-bounds")
+# GCC 12 reports out-of-bounds copies and reads inside libstdc++'s
+# vector::insert after inlining where there are none (for this target only).
+set(CMAKE_CXX_FLAGS_INIT "-Wno-array-bounds -Wno-stringop-overread")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
 # Tests are listed when ctest runs, under Wine in the prefix the tests use,

@@ -28,7 +28,13 @@ constexpr char32_t kReplacement = 0xFFFD;
   size_t pos = 0;
   while (pos < utf8.size()) {
     const char32_t c = NextCodePoint(utf8, pos);
-    out += c > 0xFFFF ? '?' : Cp1252FromUnit(static_cast<char16_t>(c));
+    // A character beyond U+FFFF is two UTF-16 units, each of which becomes
+    // '?', as Wine's conversion gives it.
+    if (c > 0xFFFF) {
+      out += "??";
+    } else {
+      out += Cp1252FromUnit(static_cast<char16_t>(c));
+    }
   }
   return out;
 }

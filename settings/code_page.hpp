@@ -10,8 +10,9 @@
 
 namespace vellmora::settings {
 
-// UTF-8 to 8-bit text. A character the code page cannot hold, and a byte that
-// is not valid UTF-8, becomes '?', as the platform's own conversion does.
+// UTF-8 to 8-bit text. A character the code page cannot hold becomes '?'
+// (one for each of its UTF-16 units), and so does a byte that is not valid
+// UTF-8, as the platform's own conversion does.
 std::string ToCodePage(std::string_view utf8);
 
 // 8-bit text to UTF-8. Every byte gives one character.

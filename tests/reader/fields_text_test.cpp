@@ -3,6 +3,7 @@
 
 #include "ansi_text.hpp"
 #include "reader_fixture.hpp"
+#include "system_reasons.hpp"
 
 namespace vellmora {
 namespace {
@@ -79,7 +80,8 @@ TEST(ReadObjectData, VanishedFileIsReportedAndChangesNothing) {
   f.Load(fixture::ObjectFile({{"A", 1, 10, 1, 2, 0}}, {}, {}));
   f.reader.iffname = f.files.path() + "/gone.iff";
   f.reader.ReadObjectData(0, 1);
-  EXPECT_EQ(f.reader.ReadError, "Cannot open " + f.reader.iffname + ": No such file or directory");
+  EXPECT_EQ(f.reader.ReadError,
+            "Cannot open " + f.reader.iffname + ": " + testing::MissingFileReason());
   EXPECT_EQ(f.reader.Price[0], 0);
 }
 

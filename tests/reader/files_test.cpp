@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "files.hpp"
+#include "system_reasons.hpp"
 #include "temp_folder.hpp"
 
 namespace vellmora {
@@ -72,9 +73,9 @@ TEST(FileReader, RefusesWhatIsNotARegularFile) {
   FileReader file;
   std::string error;
   EXPECT_FALSE(file.Open(dir.path() + "/missing", error));
-  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_EQ(error, testing::MissingFileReason());
   EXPECT_FALSE(file.Open(dir.path(), error));
-  EXPECT_EQ(error, "Is a directory");
+  EXPECT_EQ(error, testing::FolderReason());
   EXPECT_FALSE(file.Open("/dev/null", error));
   EXPECT_EQ(error, "Not a regular file");
 }
@@ -90,12 +91,14 @@ TEST(WriteNewFile, WritesReplacesAndNeverFollowsLinks) {
   EXPECT_EQ(file.Bytes(0, 10), fixture::Bytes{9});
   file.Close();
 
+#ifndef _WIN32  // POSIX symbolic links; Wine cannot make them
   // A dangling link would otherwise create its target.
   const std::string target = dir.path() + "/target";
   std::filesystem::create_symlink(target, dir.path() + "/link");
   EXPECT_TRUE(WriteNewFile(dir.path() + "/link", fixture::Bytes{5}));
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/link"));
+#endif
 
   std::filesystem::create_directory(dir.path() + "/folder");
   EXPECT_FALSE(WriteNewFile(dir.path() + "/folder", fixture::Bytes{5}));

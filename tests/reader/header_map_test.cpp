@@ -5,6 +5,7 @@
 
 #include "get_be_long.hpp"
 #include "reader_fixture.hpp"
+#include "system_reasons.hpp"
 
 namespace vellmora {
 namespace {
@@ -227,16 +228,16 @@ TEST(LoadIFF, FileThatCannotBeOpenedIsReportedWithTheReason) {
   const std::string missing = f.files.path() + "/missing.iff";
   f.reader.LoadIFF(missing);
   EXPECT_EQ(f.reader.LoadOutcome, Outcome::kCannotOpen);
-  EXPECT_EQ(f.services.log,
-            (std::vector<std::string>{"ListClear", "MessageBox Vellmora Viewer|Cannot open " +
-                                                       missing + ": No such file or directory"}));
+  EXPECT_EQ(f.services.log, (std::vector<std::string>{
+                                "ListClear", "MessageBox Vellmora Viewer|Cannot open " + missing +
+                                                 ": " + testing::MissingFileReason()}));
   EXPECT_EQ(f.reader.ObjectCount, 0);
 
   f.services.log.clear();
   f.reader.LoadIFF(f.files.path());  // a folder is no object file either
   EXPECT_EQ(f.reader.LoadOutcome, Outcome::kCannotOpen);
-  EXPECT_EQ(f.services.log.at(1),
-            "MessageBox Vellmora Viewer|Cannot open " + f.files.path() + ": Is a directory");
+  EXPECT_EQ(f.services.log.at(1), "MessageBox Vellmora Viewer|Cannot open " + f.files.path() +
+                                      ": " + testing::FolderReason());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "object_list.hpp"
 #include "reader_fixture.hpp"
+#include "system_reasons.hpp"
 
 namespace vellmora {
 namespace {
@@ -130,7 +131,7 @@ TEST(ShowObject, FileGoneSinceTheLoadShowsOneMessageAndEmptyDetails) {
   f.services.ListSelect(1);
   EXPECT_EQ(f.services.messages().size(), 1u);
   EXPECT_EQ(f.services.messages().back().text,
-            "Cannot open " + f.path + ": No such file or directory");
+            "Cannot open " + f.path + ": " + testing::MissingFileReason());
   EXPECT_EQ(f.services.Caption("txtPrice"), "");
   EXPECT_EQ(f.services.Caption("Frame1"), "Description:");
 }

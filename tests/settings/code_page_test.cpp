@@ -34,8 +34,8 @@ TEST(CodePage, TextRoundTripsThroughWindows1252) {
 }
 
 TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-  EXPECT_EQ(ToCodePage("\xE6\x97\xA5"), "?");        // a CJK character
-  EXPECT_EQ(ToCodePage("\xF0\x9F\x98\x80x"), "?x");  // outside the BMP
+  EXPECT_EQ(ToCodePage("\xE6\x97\xA5"), "?");         // a CJK character
+  EXPECT_EQ(ToCodePage("\xF0\x9F\x98\x80x"), "??x");  // two UTF-16 units
   EXPECT_EQ(Cp1252FromUtf16(u"\u00e9\u20ac\u65e5"), "\xE9\x80?");
 }
 
