@@ -14,6 +14,7 @@ fixture::Bytes HalvesBitmap(int width, int height, uint32_t left, uint32_t right
 }
 
 void ViewerTest::SetUp() {
+  BeforeWindow();
   window_ = std::make_unique<MainWindow>(dialogs_, loader_);
   window_->services().SetProgramFolder(program_folder_.path());
   window_->show();

@@ -32,6 +32,8 @@ class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Runs before the main window is made, which reads the start-up settings.
+  virtual void BeforeWindow() {}
 
   // A control of the main window by its name.
   template <class T = QWidget>
