@@ -1,6 +1,8 @@
-// Writes the seed corpus of the open-sequence fuzz target into a folder: object
-// files made by the project's own fixture builder, from well-formed to damaged,
-// so that the fuzzer starts from inputs that reach every reading step.
+// Writes the seed corpus of a fuzz target into a folder. For the open sequence:
+// object files made by the project's own fixture builder, from well-formed to
+// damaged, so that the fuzzer starts from inputs that reach every reading
+// step. For the settings readers: registry and profile texts of the shapes
+// that Wine and the game's installers write.
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -72,7 +74,9 @@ Bytes BitmapPastEnd() {
   return bytes;
 }
 
-std::vector<std::pair<std::string, Bytes>> Seeds() {
+using Seeds = std::vector<std::pair<std::string, Bytes>>;
+
+Seeds ObjectFileSeeds() {
   const Bytes sample = SampleFile();
   std::vector<std::pair<std::string, Bytes>> seeds = {
       {"sample", sample},
@@ -96,15 +100,45 @@ std::vector<std::pair<std::string, Bytes>> Seeds() {
   return seeds;
 }
 
+Seeds SettingsSeeds() {
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"registry-32",
+       "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
+       "[Software\\\\Maxis\\\\The Sims] 1700000000\n#time=1d9a1b2c3d4e5f6\n"
+       "\"InstallPath\"=\"C:\\\\Program Files\\\\Maxis\\\\The Sims\"\n"
+       "\"Installed\"=dword:00000001\n\"Flags\"=hex:01,00\n@=\"default\"\n"},
+      {"registry-64",
+       "WINE REGISTRY Version 2\r\n;; All keys relative to "
+       "REGISTRY\\\\Machine\r\n#arch=win64\r\n\r\n"
+       "[Software\\\\Wow6432Node\\\\Maxis\\\\The Sims] 1700000000\r\n"
+       "\"InstallPath\"=str(2):\"%ProgramFiles%\\\\Maxis\\\\The Sims\"\r\n"
+       "\"Long\"=hex(7):41,00,00,00,42,00,\\\r\n  00,00,00,00\r\n"},
+      {"registry-link",
+       "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
+       "[Software\\\\Maxis] 1\n#link\n\"SymbolicLinkValue\"=hex(6):5c,00,52,00,45,00,47,00,"
+       "49,00,53,00,54,00,52,00,59,00,5c,00,4d,00,61,00,63,00,68,00,69,00,6e,00,65,00,\\\n"
+       "  5c,00,4f,00\n[O\\\\The Sims] 1\n\"InstallPath\"=\"C:\\\\\\xe9t\\303\"\n"},
+      {"profile",
+       "; the game's settings\r\n[Settings]\r\nInstallPath = \"C:\\Games\\The Sims\"\r\n"
+       "Count=-42x\r\n[Other]\r\nInstallPath=elsewhere\r\n"},
+      {"profile-utf8", "\xEF\xBB\xBFInstallPath=top\n[settings]\ninstallpath=Caf\xC3\xA9\n"},
+  };
+  Seeds seeds;
+  for (const auto& [name, text] : texts) seeds.push_back({name, TextBytes(text)});
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-fuzz-seeds FOLDER\n");
+  const std::string kind = argc == 3 ? argv[1] : "";
+  if (kind != "open-sequence" && kind != "settings") {
+    std::fprintf(stderr, "usage: make-fuzz-seeds open-sequence|settings FOLDER\n");
     return 2;
   }
-  for (const auto& [name, bytes] : Seeds()) {
-    const std::string path = std::string(argv[1]) + "/" + name + ".iff";
+  const bool objects = kind == "open-sequence";
+  for (const auto& [name, bytes] : objects ? ObjectFileSeeds() : SettingsSeeds()) {
+    const std::string path = std::string(argv[2]) + "/" + name + (objects ? ".iff" : ".txt");
     if (!WriteFile(path, bytes)) {
       std::fprintf(stderr, "make-fuzz-seeds: cannot write %s\n", path.c_str());
       return 1;

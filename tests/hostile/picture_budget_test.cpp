@@ -1,0 +1,148 @@
+// Pictures cost memory in proportion to the object file: a file of a few
+// kilobytes whose 255 bitmap entries all name one small, highly compressed
+// picture must not fill hundreds of megabytes with decoded pixels.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "fixture_builder.hpp"
+#include "headless_services.hpp"
+#include "hostile_loader.hpp"
+#include "parse_iff.hpp"
+#include "recording_services.hpp"
+#include "sample_file.hpp"
+#include "temp_folder.hpp"
+
+namespace vellmora::hostile {
+namespace {
+
+// What one load leaves in the image list.
+struct Pictures {
+  int count = 0;
+  int decoded = 0;
+  int64_t pixels = 0;
+  bool decoded_after_a_placeholder = false;  // a decoded item after a null one
+};
+
+Pictures LoadPictures(const fixture::Bytes& bytes, PictureLoader& loader) {
+  testing::TempFolder program, files;
+  HeadlessServices services(loader);
+  services.SetProgramFolder(program.path());
+  ParseIFF reader(services);
+  reader.iffname = files.Write("object.iff", bytes);
+  reader.LoadIFF(reader.iffname);
+  services.ImageListClear();
+  reader.LoadThumbnails();
+  Pictures out;
+  out.count = services.ImageListCount();
+  bool placeholder_seen = false;
+  for (int n = 1; n <= out.count; ++n) {
+    const Picture& p = services.ImageListItem(n);
+    out.decoded += !p.IsNull();
+    out.pixels += static_cast<int64_t>(p.pixels.size());
+    out.decoded_after_a_placeholder |= placeholder_seen && !p.IsNull();
+    placeholder_seen |= p.IsNull();
+  }
+  return out;
+}
+
+// An object file whose 255 bitmap entries all name one chunk holding `picture`.
+fixture::Bytes OnePictureListedEverywhere(const fixture::Bytes& picture) {
+  fixture::IffFile file;
+  const int32_t chunk = file.Add("BMP_", 1, "", picture);
+  std::vector<fixture::MapEntry> entries(255, fixture::MapEntry{chunk, 1, "", {}});
+  file.AddMap({fixture::TypeList("BMP_", entries)});
+  return file.bytes();
+}
+
+// An 8-bit run-length encoded bitmap of width x height whose pixel data ends
+// at once: a few hundred bytes that decode to width x height pixels.
+fixture::Bytes RunLengthBitmap(int width, int height) {
+  const uint32_t palette = 256 * 4;
+  const uint32_t data_at = 54 + palette;
+  fixture::Bytes out;
+  fixture::PutText(out, "BM");
+  fixture::PutLE32(out, data_at + 2);
+  fixture::PutLE32(out, 0);
+  fixture::PutLE32(out, data_at);
+  fixture::PutLE32(out, 40);
+  fixture::PutLE32(out, static_cast<uint32_t>(width));
+  fixture::PutLE32(out, static_cast<uint32_t>(height));
+  fixture::PutLE16(out, 1);
+  fixture::PutLE16(out, 8);
+  fixture::PutLE32(out, 1);  // BI_RLE8
+  fixture::PutLE32(out, 2);
+  fixture::PutLE32(out, 2835);
+  fixture::PutLE32(out, 2835);
+  fixture::PutLE32(out, 0);
+  fixture::PutLE32(out, 0);
+  for (uint32_t i = 0; i < 256; ++i) fixture::PutLE32(out, i * 0x010101u);
+  out.push_back(0);  // escape: end of bitmap
+  out.push_back(1);
+  return out;
+}
+
+// The largest 24-bit bitmap a chunk can hold (147 x 147, about 64 KB).
+fixture::Bytes LargestPlainBitmap() {
+  return fixture::Bitmap(147, 147, [](int x, int y) { return (x * 7 + y) & 0xFF; });
+}
+
+// What the loads may hold: 8 pixels a byte of the file, at least 4 Mpx, and
+// one picture of at most a megapixel that the budget ran out on.
+int64_t PixelLimit(const fixture::Bytes& file) {
+  return std::max<int64_t>(4 << 20, 8 * static_cast<int64_t>(file.size())) + (1 << 20);
+}
+
+TEST(PictureBudget, OnePlainBitmapListed255TimesStopsAtTheBudget) {
+  const fixture::Bytes file = OnePictureListedEverywhere(LargestPlainBitmap());
+  testing::FixtureBitmapLoader loader;
+  const Pictures p = LoadPictures(file, loader);
+  EXPECT_EQ(p.count, 255);
+  EXPECT_GT(p.decoded, 0);
+  EXPECT_LT(p.decoded, 255);
+  EXPECT_LE(p.pixels, PixelLimit(file));
+  EXPECT_FALSE(p.decoded_after_a_placeholder);
+}
+
+TEST(PictureBudget, OrdinaryThumbnailsAreAllDecoded) {
+  testing::FixtureBitmapLoader loader;
+  const Pictures p = LoadPictures(fixture::LargeFile(255), loader);
+  EXPECT_EQ(p.count, 255);
+  EXPECT_EQ(p.decoded, 255);
+}
+
+struct BombCase {
+  const char* name;
+  int width;
+  int height;
+  bool each_decodes;  // whether one such picture alone is accepted
+};
+
+std::ostream& operator<<(std::ostream& out, const BombCase& c) {
+  return out << c.name;
+}
+
+class CompressedPictureListed255Times : public ::testing::TestWithParam<BombCase> {};
+
+// With the program's own picture loader.
+TEST_P(CompressedPictureListed255Times, HoldsPixelsInProportionToTheFile) {
+  if (!HostileLoaderDecodes()) GTEST_SKIP() << "this build decodes no pictures";
+  const fixture::Bytes bitmap = RunLengthBitmap(GetParam().width, GetParam().height);
+  ASSERT_EQ(HostileLoader().FromMemory(bitmap).IsNull(), !GetParam().each_decodes);
+
+  const fixture::Bytes file = OnePictureListedEverywhere(bitmap);
+  const Pictures p = LoadPictures(file, HostileLoader());
+  EXPECT_EQ(p.count, 255);
+  EXPECT_LE(p.pixels, PixelLimit(file));
+  EXPECT_EQ(p.decoded > 0, GetParam().each_decodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompressedPictureListed255Times,
+                         ::testing::Values(BombCase{"Thumbnail", 64, 64, true},
+                                           BombCase{"OneMegapixel", 1024, 1024, true},
+                                           BombCase{"SixteenMegapixels", 4000, 4000, false}),
+                         ::testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace vellmora::hostile
