@@ -28,9 +28,6 @@ std::ostream& operator<<(std::ostream& out, const ResolveCase& c) {
 class ResolveInWinePrefix : public ::testing::TestWithParam<ResolveCase> {
  protected:
   void SetUp() override {
-#ifdef _WIN32
-    GTEST_SKIP() << "drive links named like c: are POSIX symbolic links";
-#else
     const fs::path root = prefix_.path();
     fs::create_directories(root / "drive_c/Games/The Sims/Downloads");
     fs::create_directories(root / "drive_c/Games/Caf\xC3\xA9");
@@ -39,7 +36,6 @@ class ResolveInWinePrefix : public ::testing::TestWithParam<ResolveCase> {
     std::ofstream(root / "drive_c/Games/readme.txt") << "x";
     fs::create_directories(root / "dosdevices");
     fs::create_directory_symlink("../drive_c", root / "dosdevices/c:");
-#endif
   }
 
   vellmora::testing::TempFolder prefix_;
