@@ -1,7 +1,6 @@
 #include "wine_registry.hpp"
 
 #include <unordered_map>
-#include <unordered_set>
 
 #include "case_fold.hpp"
 #include "code_page.hpp"
@@ -190,20 +189,29 @@ std::vector<std::u16string_view> SplitPath(std::u16string_view path) {
   return parts;
 }
 
-// The folded paths of the keys of a registry, and of every key above them.
+// The folded paths of the keys of a registry, for lookups without regard to
+// case. Memory in proportion to the file: the keys' own paths only.
 struct KeyIndex {
   explicit KeyIndex(const WineRegistry& registry) {
+    folded.reserve(registry.keys.size());
     for (size_t i = 0; i < registry.keys.size(); ++i) {
-      const std::u16string folded = Folded(registry.keys[i].path);
-      keys.emplace(folded, i);
-      for (size_t cut = folded.find(u'\\'); cut != std::u16string::npos;
-           cut = folded.find(u'\\', cut + 1)) {
-        parents.insert(folded.substr(0, cut));
-      }
+      folded.push_back(Folded(registry.keys[i].path));
+      keys.emplace(folded.back(), i);
     }
   }
+  // Whether some key lies below the (folded) path: Wine writes no line for
+  // a key that has subkeys but no values of its own.
+  bool HasKeysBelow(const std::u16string& path) const {
+    for (const std::u16string& key : folded) {
+      if (key.size() > path.size() && key[path.size()] == u'\\' &&
+          key.compare(0, path.size(), path) == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::vector<std::u16string> folded;
   std::unordered_map<std::u16string, size_t> keys;
-  std::unordered_set<std::u16string> parents;
 };
 
 // Where a link key points, as a path of the same file; false when it points
@@ -355,7 +363,7 @@ bool FindRegistryKey(const WineRegistry& registry, std::u16string_view path,
     values = registry.keys[it->second].values;
     return true;
   }
-  return index.parents.count(folded) > 0;
+  return index.HasKeysBelow(folded);
 }
 
 }  // namespace vellmora::settings
