@@ -185,6 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"LinkOutOfTheFileIsMissing", u"Software\\Away", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WineRegistry, DeepKeyNeedsMemoryOnlyInProportionToTheFile) {
+  // 100000 nested components in a 300 KB file: listing every key above it
+  // as a path of its own would take gigabytes.
+  std::string path;
+  for (int i = 0; i < 100000; ++i) path += "a\\\\";
+  const WineRegistry registry = ParseWineRegistry(kHeader + "[" + path + "b] 0\n\"V\"=\"x\"\n");
+  std::vector<RegistryValue> values{RegistryValue{}};
+  EXPECT_TRUE(FindRegistryKey(registry, u"a\\a", values));
+  EXPECT_TRUE(values.empty());
+  EXPECT_FALSE(FindRegistryKey(registry, u"b", values));
+}
+
 TEST(WineRegistry, TextWithoutTheHeaderIsNoRegistry) {
   const WineRegistry registry = ParseWineRegistry("REGEDIT4\n[Software\\\\Maxis] 0\n\"A\"=\"1\"\n");
   std::vector<RegistryValue> values;
