@@ -184,6 +184,17 @@ bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
   } else if (fs::exists(status) && !fs::is_regular_file(status)) {
     return false;
   }
+  // A hard link at the path shares its bytes with a file of another name,
+  // which CREATE_ALWAYS would overwrite: the link itself is removed first.
+  HANDLE existing =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool shared = GetFileInformationByHandle(existing, &info) && info.nNumberOfLinks > 1;
+    CloseHandle(existing);
+    if (shared && !DeleteFileA(path.c_str())) return false;
+  }
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -202,7 +213,14 @@ bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
   // O_NONBLOCK keeps a FIFO at the path from blocking; only a regular file is
   // written.
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-  int fd = ::open(path.c_str(), flags, 0644);
+  // A hard link at the path shares its bytes with a file of another name,
+  // which truncating would overwrite: the link itself is removed and a new
+  // file made in its place.
+  struct stat existing {};
+  const bool shared =
+      ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && existing.st_nlink > 1;
+  if (shared && ::unlink(path.c_str()) != 0) return false;
+  int fd = ::open(path.c_str(), shared ? flags | O_EXCL : flags, 0644);
   if (fd < 0 && errno == ELOOP) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::unlink(path.c_str()) != 0) {

@@ -102,7 +102,9 @@ TEST_P(ObjectFileNeverWritten, AfterOpeningAndSelectingEveryObject) {
   const testing::TempFolder& home = GetParam().in_program_folder ? program : files;
   const std::string path = home.Write("object.iff", GetParam().bytes);
   // A modification time far in the past: any write would move it to now.
-  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20);
+  // Whole seconds, which every file system keeps exactly.
+  const auto past = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                             std::chrono::hours(24 * 365 * 20));
   fs::last_write_time(path, past);
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
@@ -116,6 +118,8 @@ TEST_P(ObjectFileNeverWritten, AfterOpeningAndSelectingEveryObject) {
   if (watch.Works()) {
     EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
   }
+  // Writable again, so that the folder can be removed on every system.
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
 }
 
 INSTANTIATE_TEST_SUITE_P(

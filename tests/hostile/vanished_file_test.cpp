@@ -1,8 +1,6 @@
 // A file that disappears or changes between the load and a selection, or that
 // cannot be opened at all: a message or empty fields, never a crash or a hang.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,7 +11,13 @@
 #include "object_list.hpp"
 #include "parse_iff.hpp"
 #include "recording_services.hpp"
+#include "system_reasons.hpp"
 #include "temp_folder.hpp"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace vellmora::hostile {
 namespace {
@@ -42,10 +46,12 @@ void PutFolder(const std::string& path) {
   fs::remove(path);
   fs::create_directory(path);
 }
+#ifndef _WIN32
 void PutFifo(const std::string& path) {
   fs::remove(path);
   ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
 }
+#endif
 void CutTo(const std::string& path, uintmax_t size) {
   fs::resize_file(path, size);
 }
@@ -84,11 +90,22 @@ struct Viewer {
 struct GoneCase {
   const char* name;
   Change change;
-  const char* reason;  // the system's reason in the message
+  std::string reason;  // the system's reason in the message
 };
 
 std::ostream& operator<<(std::ostream& out, const GoneCase& c) {
   return out << c.name;
+}
+
+// The ways a file can stop being a readable file at its path, with the
+// system's reason that the message gives.
+std::vector<GoneCase> Vanishings() {
+  std::vector<GoneCase> cases = {{"Removed", Remove, testing::MissingFileReason()},
+                                 {"ReplacedByAFolder", PutFolder, testing::FolderReason()}};
+#ifndef _WIN32
+  cases.push_back({"ReplacedByAFifo", PutFifo, "Not a regular file"});
+#endif
+  return cases;
 }
 
 class GoneBeforeASelection : public ::testing::TestWithParam<GoneCase> {};
@@ -108,14 +125,13 @@ TEST_P(GoneBeforeASelection, ShowsOneMessageAndEmptyDetails) {
   EXPECT_EQ(v.MessageTexts().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GoneBeforeASelection,
-    ::testing::Values(GoneCase{"Removed", Remove, "No such file or directory"},
-                      GoneCase{"ReplacedByAFolder", PutFolder, "Is a directory"},
-                      GoneCase{"ReplacedByAFifo", PutFifo, "Not a regular file"}),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Cases, GoneBeforeASelection, ::testing::ValuesIn(Vanishings()),
+                         ::testing::PrintToStringParamName());
 
 TEST(GoneBeforeASelection, UnreadableFileShowsTheReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX permissions";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Viewer v;
   ASSERT_TRUE(OpenObjectFile(v.reader, v.services, v.path));
@@ -124,6 +140,7 @@ TEST(GoneBeforeASelection, UnreadableFileShowsTheReason) {
   EXPECT_EQ(v.MessageTexts(),
             std::vector<std::string>{"Cannot open " + v.path + ": Permission denied"});
   v.ExpectDetailsEmpty();
+#endif
 }
 
 struct ChangedCase {
@@ -188,13 +205,14 @@ TEST_P(GoneBeforeTheThumbnails, KeepsOneEmptyPicturePerBitmapEntry) {
   EXPECT_EQ(v.MessageTexts(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GoneBeforeTheThumbnails,
-                         ::testing::Values(GoneCase{"Removed", Remove, ""},
-                                           GoneCase{"ReplacedByAFolder", PutFolder, ""},
-                                           GoneCase{"ReplacedByAFifo", PutFifo, ""},
-                                           GoneCase{"CutBeforeTheBitmaps",
-                                                    [](const std::string& p) { CutTo(p, 64); },
-                                                    ""}),
+// Cut before the bitmaps, the file's bitmap entries read as empty chunks.
+std::vector<GoneCase> VanishingsAndCut() {
+  std::vector<GoneCase> cases = Vanishings();
+  cases.push_back({"CutBeforeTheBitmaps", [](const std::string& p) { CutTo(p, 64); }, ""});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoneBeforeTheThumbnails, ::testing::ValuesIn(VanishingsAndCut()),
                          ::testing::PrintToStringParamName());
 
 class CannotBeOpened : public ::testing::TestWithParam<GoneCase> {};
@@ -218,10 +236,7 @@ TEST_P(CannotBeOpened, ReportsTheReasonAndListsNothing) {
   v.ExpectDetailsEmpty();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CannotBeOpened,
-                         ::testing::Values(GoneCase{"Missing", Remove, "No such file or directory"},
-                                           GoneCase{"AFolder", PutFolder, "Is a directory"},
-                                           GoneCase{"AFifo", PutFifo, "Not a regular file"}),
+INSTANTIATE_TEST_SUITE_P(Cases, CannotBeOpened, ::testing::ValuesIn(Vanishings()),
                          ::testing::PrintToStringParamName());
 
 }  // namespace
