@@ -147,8 +147,12 @@ int32_t FileReader::Int32(int64_t offset) {
 
 std::vector<uint8_t> FileReader::Bytes(int64_t offset, int64_t count) {
   std::vector<uint8_t> out;
+  if (count <= 0 || offset >= size_) return out;
   int64_t begin = std::max<int64_t>(offset, 0);
-  const int64_t end = std::min(offset + std::max<int64_t>(count, 0), size_);
+  // offset + count, where a sum past the largest offset ends at the end of
+  // the file anyway.
+  int64_t end = 0;
+  if (__builtin_add_overflow(offset, count, &end) || end > size_) end = size_;
   if (begin >= end) return out;
   out.reserve(static_cast<size_t>(end - begin));
   while (begin < end) {

@@ -13,6 +13,7 @@ namespace {
 using testing::TempFolder;
 
 TEST(WildcardMatch, MatchesLikeTheWindowsFileSearch) {
+  const std::string sixty_a(60, 'a');
   struct Case {
     const char* pattern;
     const char* name;
@@ -31,7 +32,7 @@ TEST(WildcardMatch, MatchesLikeTheWindowsFileSearch) {
       {"*", "", true},
       {"", "", true},
       {"", "a", false},
-      {"*a*a*a*a*a*b", std::string(60, 'a').c_str(), false},
+      {"*a*a*a*a*a*b", sixty_a.c_str(), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
