@@ -11,6 +11,7 @@
 
 #include "fixture_builder.hpp"
 #include "headless_services.hpp"
+#include "hostile_files.hpp"
 #include "object_list.hpp"
 #include "parse_iff.hpp"
 #include "temp_folder.hpp"
@@ -109,28 +110,12 @@ Bytes MapAsTheLastChunk(int64_t size) {
   return file.bytes();
 }
 
-// An 8-bit run-length encoded bitmap of 1024 x 1024 pixels whose data ends at
-// once: about 1 KB that decodes to four megabytes.
-Bytes RunLengthMegapixel() {
-  const uint32_t data_at = 54 + 256 * 4;
-  Bytes out;
-  fixture::PutText(out, "BM");
-  for (uint32_t v : {data_at + 2, 0u, data_at, 40u, 1024u, 1024u}) fixture::PutLE32(out, v);
-  fixture::PutLE16(out, 1);
-  fixture::PutLE16(out, 8);
-  for (uint32_t v : {1u, 2u, 2835u, 2835u, 0u, 0u}) fixture::PutLE32(out, v);
-  for (uint32_t i = 0; i < 256; ++i) fixture::PutLE32(out, i * 0x010101u);
-  out.push_back(0);  // end of bitmap
-  out.push_back(1);
-  return out;
-}
-
 // 255 objects and 255 bitmap entries that all name one small compressed
 // picture of a megapixel.
 Bytes OnePictureEverywhere(int64_t size) {
   const Bytes objd = fixture::Chunk("OBJD", 1, "Object", fixture::ObjdData(10, 1, 1, 7));
   Bytes tail = objd;
-  const Bytes bmp = fixture::Chunk("BMP_", 7, "", RunLengthMegapixel());
+  const Bytes bmp = fixture::Chunk("BMP_", 7, "", hostile::RunLengthBitmap(1024, 1024));
   tail.insert(tail.end(), bmp.begin(), bmp.end());
   Bytes file = MapThen(
       [&](int32_t at) {

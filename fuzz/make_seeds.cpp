@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture_builder.hpp"
+#include "hostile_files.hpp"
 #include "sample_file.hpp"
 
 namespace {
@@ -90,6 +91,8 @@ Seeds ObjectFileSeeds() {
       {"map-at-end", MapAtEnd()},
       {"bitmap-past-end", BitmapPastEnd()},
       {"large-2", LargeFile(2)},
+      {"picture-everywhere",
+       vellmora::hostile::OnePictureListedEverywhere(vellmora::hostile::RunLengthBitmap(64, 64))},
       {"header-only", Truncated(sample, 64)},
       {"short", Truncated(sample, 7)},
   };
@@ -98,6 +101,17 @@ Seeds ObjectFileSeeds() {
     seeds.push_back({"sample-cut-" + std::to_string(cut), Truncated(sample, cut)});
   }
   return seeds;
+}
+
+// Hand-made hostile files that once cost far more than their size, kept as
+// regression files.
+Seeds HandMadeSeeds() {
+  using vellmora::hostile::OnePictureListedEverywhere;
+  using vellmora::hostile::RunLengthBitmap;
+  return {{"picture-bomb-rle-megapixel-listed-255-times",
+           OnePictureListedEverywhere(RunLengthBitmap(1024, 1024))},
+          {"picture-bomb-rle-16-megapixels-listed-255-times",
+           OnePictureListedEverywhere(RunLengthBitmap(4000, 4000))}};
 }
 
 Seeds SettingsSeeds() {
@@ -132,12 +146,15 @@ Seeds SettingsSeeds() {
 
 int main(int argc, char** argv) {
   const std::string kind = argc == 3 ? argv[1] : "";
-  if (kind != "open-sequence" && kind != "settings") {
-    std::fprintf(stderr, "usage: make-fuzz-seeds open-sequence|settings FOLDER\n");
+  if (kind != "open-sequence" && kind != "settings" && kind != "hand-made") {
+    std::fprintf(stderr, "usage: make-fuzz-seeds open-sequence|settings|hand-made FOLDER\n");
     return 2;
   }
-  const bool objects = kind == "open-sequence";
-  for (const auto& [name, bytes] : objects ? ObjectFileSeeds() : SettingsSeeds()) {
+  const bool objects = kind != "settings";
+  const Seeds seeds = kind == "open-sequence" ? ObjectFileSeeds()
+                      : kind == "settings"    ? SettingsSeeds()
+                                              : HandMadeSeeds();
+  for (const auto& [name, bytes] : seeds) {
     const std::string path = std::string(argv[2]) + "/" + name + (objects ? ".iff" : ".txt");
     if (!WriteFile(path, bytes)) {
       std::fprintf(stderr, "make-fuzz-seeds: cannot write %s\n", path.c_str());

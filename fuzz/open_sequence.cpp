@@ -17,6 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using Outcome = ParseIFF::Outcome;
 
+// Decoded pixels that one load may hold: eight per byte of the object file
+// (an uncompressed picture has no more), room for ordinary thumbnails in a
+// small file, and one picture of the largest size accepted.
+constexpr int64_t kPixelsPerFileByte = 8;
+constexpr int64_t kPixelAllowance = 5 << 20;
+
 // The longest UTF-8 text that ParseIFF::kMaxTextBytes bytes decode to: one
 // byte becomes at most three.
 constexpr size_t kMaxDecodedText = 3 * static_cast<size_t>(ParseIFF::kMaxTextBytes);
@@ -80,7 +86,8 @@ void CheckMessages(const ParseIFF& reader, const HeadlessServices& services, Fin
   }
 }
 
-void CheckTables(const ParseIFF& reader, const HeadlessServices& services, Findings& f) {
+void CheckTables(const ParseIFF& reader, const HeadlessServices& services, int64_t file_size,
+                 Findings& f) {
   const bool loaded = reader.LoadOutcome == Outcome::kLoaded;
   for (int count : {reader.ObjectCount, reader.CatalogCount, int{reader.BitmapCount}}) {
     f.Expect(count >= 0 && count <= 255, "a count outside 0 to 255");
@@ -90,12 +97,16 @@ void CheckTables(const ParseIFF& reader, const HeadlessServices& services, Findi
            "the list does not hold one entry per object");
   f.Expect(services.ImageListCount() == reader.BitmapCount,
            "the image list does not hold one item per bitmap entry");
+  int64_t pixels = 0;
   for (int n = 1; n <= services.ImageListCount(); ++n) {
     const Picture& picture = services.ImageListItem(n);
     f.Expect(picture.IsNull() ||
                  picture.pixels.size() == static_cast<size_t>(picture.width) * picture.height,
              "an image-list picture whose pixels do not fill it");
+    pixels += static_cast<int64_t>(picture.pixels.size());
   }
+  f.Expect(pixels <= kPixelsPerFileByte * file_size + kPixelAllowance,
+           "the image list holds more pixels than the file's size allows");
   for (int i = 0; i < services.ListCount(); ++i) {
     f.Expect(reader.ObjectName[i].size() <= kMaxDecodedText, "an object name longer than is kept");
     f.Expect(
@@ -177,7 +188,7 @@ std::vector<std::string> CheckOpenSequence(const std::string& path,
 
   OpenObjectFile(reader, services, path);
   CheckMessages(reader, services, f);
-  CheckTables(reader, services, f);
+  CheckTables(reader, services, static_cast<int64_t>(before.bytes.size()), f);
   const size_t messages_after_open = services.messages().size();
   for (int i = 0; i < services.ListCount(); ++i) {
     services.ListSelect(i);

@@ -8,6 +8,7 @@
 
 #include "fixture_builder.hpp"
 #include "headless_services.hpp"
+#include "hostile_files.hpp"
 #include "hostile_loader.hpp"
 #include "parse_iff.hpp"
 #include "recording_services.hpp"
@@ -44,42 +45,6 @@ Pictures LoadPictures(const fixture::Bytes& bytes, PictureLoader& loader) {
     out.decoded_after_a_placeholder |= placeholder_seen && !p.IsNull();
     placeholder_seen |= p.IsNull();
   }
-  return out;
-}
-
-// An object file whose 255 bitmap entries all name one chunk holding `picture`.
-fixture::Bytes OnePictureListedEverywhere(const fixture::Bytes& picture) {
-  fixture::IffFile file;
-  const int32_t chunk = file.Add("BMP_", 1, "", picture);
-  std::vector<fixture::MapEntry> entries(255, fixture::MapEntry{chunk, 1, "", {}});
-  file.AddMap({fixture::TypeList("BMP_", entries)});
-  return file.bytes();
-}
-
-// An 8-bit run-length encoded bitmap of width x height whose pixel data ends
-// at once: a few hundred bytes that decode to width x height pixels.
-fixture::Bytes RunLengthBitmap(int width, int height) {
-  const uint32_t palette = 256 * 4;
-  const uint32_t data_at = 54 + palette;
-  fixture::Bytes out;
-  fixture::PutText(out, "BM");
-  fixture::PutLE32(out, data_at + 2);
-  fixture::PutLE32(out, 0);
-  fixture::PutLE32(out, data_at);
-  fixture::PutLE32(out, 40);
-  fixture::PutLE32(out, static_cast<uint32_t>(width));
-  fixture::PutLE32(out, static_cast<uint32_t>(height));
-  fixture::PutLE16(out, 1);
-  fixture::PutLE16(out, 8);
-  fixture::PutLE32(out, 1);  // BI_RLE8
-  fixture::PutLE32(out, 2);
-  fixture::PutLE32(out, 2835);
-  fixture::PutLE32(out, 2835);
-  fixture::PutLE32(out, 0);
-  fixture::PutLE32(out, 0);
-  for (uint32_t i = 0; i < 256; ++i) fixture::PutLE32(out, i * 0x010101u);
-  out.push_back(0);  // escape: end of bitmap
-  out.push_back(1);
   return out;
 }
 
