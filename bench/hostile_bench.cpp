@@ -19,6 +19,9 @@
 #ifdef VELLMORA_WITH_QT
 #include "qt_picture_loader.hpp"
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace vellmora {
 namespace {
@@ -138,9 +141,19 @@ long Kilobytes(const char* field) {
   return -1;
 }
 
-// Starts the peak anew from the memory in use now (Linux: "5" to clear_refs).
+// Starts the peak anew from the memory in use now (Linux: "5" to
+// clear_refs).
 void ResetPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Large blocks go straight back to the system when freed, so that the memory
+// one run frees is not reused unseen by the next and every run's peak counts
+// what it allocates (glibc otherwise raises the threshold as it goes).
+void ReturnLargeBlocksAtOnce() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
 }
 
 PictureLoader& Loader() {
@@ -164,6 +177,7 @@ int OpenAndSelectAll(const std::string& path, const std::string& program_folder)
 }
 
 void RunShape(benchmark::State& state, Bytes (*make)(int64_t), int expected_entries) {
+  ReturnLargeBlocksAtOnce();
   const int64_t size = state.range(0) * kMegabyte;
   testing::TempFolder files, program;
   std::string path;
