@@ -103,15 +103,19 @@ Seeds ObjectFileSeeds() {
   return seeds;
 }
 
-// Hand-made hostile files that once cost far more than their size, kept as
-// regression files.
+// Hand-made hostile inputs that once cost far more than their size, kept as
+// regression files (their names carry their kind's extension).
 Seeds HandMadeSeeds() {
   using vellmora::hostile::OnePictureListedEverywhere;
   using vellmora::hostile::RunLengthBitmap;
-  return {{"picture-bomb-rle-megapixel-listed-255-times",
+  std::string deep_key = "WINE REGISTRY Version 2\n\n[";
+  for (int i = 0; i < 20000; ++i) deep_key += "a\\\\";
+  deep_key += "b] 0\n\"InstallPath\"=\"C:\\\\Deep\"\n";
+  return {{"picture-bomb-rle-megapixel-listed-255-times.iff",
            OnePictureListedEverywhere(RunLengthBitmap(1024, 1024))},
-          {"picture-bomb-rle-16-megapixels-listed-255-times",
-           OnePictureListedEverywhere(RunLengthBitmap(4000, 4000))}};
+          {"picture-bomb-rle-16-megapixels-listed-255-times.iff",
+           OnePictureListedEverywhere(RunLengthBitmap(4000, 4000))},
+          {"registry-key-20000-levels-deep.txt", TextBytes(deep_key)}};
 }
 
 Seeds SettingsSeeds() {
@@ -150,12 +154,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make-fuzz-seeds open-sequence|settings|hand-made FOLDER\n");
     return 2;
   }
-  const bool objects = kind != "settings";
   const Seeds seeds = kind == "open-sequence" ? ObjectFileSeeds()
                       : kind == "settings"    ? SettingsSeeds()
                                               : HandMadeSeeds();
+  const std::string extension = kind == "open-sequence" ? ".iff" : kind == "settings" ? ".txt" : "";
   for (const auto& [name, bytes] : seeds) {
-    const std::string path = std::string(argv[2]) + "/" + name + (objects ? ".iff" : ".txt");
+    const std::string path = std::string(argv[2]) + "/" + name + extension;
     if (!WriteFile(path, bytes)) {
       std::fprintf(stderr, "make-fuzz-seeds: cannot write %s\n", path.c_str());
       return 1;
