@@ -32,12 +32,26 @@ size_t CodePoints(std::string_view utf8) {
   return count;
 }
 
-// The registry parser and the key lookup on the text itself.
+// The first `depth` components of a key path, as deep as the program's own
+// lookups go ("Software\Maxis\The Sims").
+std::u16string_view Head(std::u16string_view path, int depth) {
+  size_t from = 0;
+  for (int i = 1; i <= depth; ++i) {
+    const size_t cut = path.find(u'\\', from);
+    if (cut == std::u16string_view::npos) break;
+    if (i == depth) return path.substr(0, cut);
+    from = cut + 1;
+  }
+  return path;
+}
+
+// The registry parser and the key lookup on the text itself: the paths of
+// the file's own keys, cut to the depth that the program looks up.
 void ParseAsRegistry(std::string_view text) {
   const WineRegistry registry = ParseWineRegistry(text);
   std::vector<RegistryValue> values;
   for (const RegistryKey& key : registry.keys) {
-    FindRegistryKey(registry, key.path, values);
+    FindRegistryKey(registry, Head(key.path, 4), values);
     for (const RegistryValue& value : key.values) QueryBytes(value);
   }
   FindRegistryKey(registry, u"Software\\Maxis\\The Sims", values);
