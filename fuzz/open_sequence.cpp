@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "files.hpp"
+#include "findings.hpp"
 #include "headless_services.hpp"
 #include "object_list.hpp"
 #include "parse_iff.hpp"
@@ -26,18 +27,6 @@ constexpr int64_t kPixelAllowance = 5 << 20;
 // The longest UTF-8 text that ParseIFF::kMaxTextBytes bytes decode to: one
 // byte becomes at most three.
 constexpr size_t kMaxDecodedText = 3 * static_cast<size_t>(ParseIFF::kMaxTextBytes);
-
-// Collects the promises a run broke.
-class Findings {
- public:
-  void Expect(bool kept, const std::string& promise) {
-    if (!kept) broken_.push_back(promise);
-  }
-  std::vector<std::string> Take() { return std::move(broken_); }
-
- private:
-  std::vector<std::string> broken_;
-};
 
 // What can be seen of a file from outside: its bytes and modification time.
 struct FileState {

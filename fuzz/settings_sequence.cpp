@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "findings.hpp"
 #include "fixture_builder.hpp"
 #include "module.hpp"
 #include "profile_file.hpp"
@@ -14,17 +15,6 @@ namespace vellmora::hostile {
 namespace {
 
 using namespace vellmora::settings;
-
-class Findings {
- public:
-  void Expect(bool kept, const std::string& promise) {
-    if (!kept) broken_.push_back(promise);
-  }
-  std::vector<std::string> Take() { return std::move(broken_); }
-
- private:
-  std::vector<std::string> broken_;
-};
 
 size_t CodePoints(std::string_view utf8) {
   size_t count = 0;
