@@ -5,19 +5,16 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "dialogs.hpp"
-#include "icon.hpp"
-#include "main_window.hpp"
-#include "qt_picture_loader.hpp"
-
-#ifndef VELLMORA_VERSION
-#define VELLMORA_VERSION "0.0.0"
-#endif
+#include "base/build_info.hpp"
+#include "windows/qt/dialogs.hpp"
+#include "windows/qt/icon.hpp"
+#include "windows/qt/main_window.hpp"
+#include "windows/qt/qt_picture_loader.hpp"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("vellmora-viewer");
-  QApplication::setApplicationVersion(VELLMORA_VERSION);
+  QApplication::setApplicationVersion(vellmora::kVersion);
   QApplication::setDesktopFileName("vellmora-viewer");
   QApplication::setWindowIcon(vellmora::AppIcon());
 

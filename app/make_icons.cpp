@@ -4,8 +4,8 @@
 #include <QImage>
 #include <cstdio>
 
-#include "icon.hpp"
-#include "picture_image.hpp"
+#include "windows/qt/icon.hpp"
+#include "windows/qt/picture_image.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

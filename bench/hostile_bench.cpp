@@ -9,16 +9,14 @@
 #include <functional>
 #include <string>
 
-#include "fixture_builder.hpp"
-#include "headless_services.hpp"
-#include "hostile_files.hpp"
-#include "object_list.hpp"
-#include "parse_iff.hpp"
-#include "temp_folder.hpp"
+#include "cli/picture_source.hpp"
+#include "fuzz/hostile_files.hpp"
+#include "reader/object_list.hpp"
+#include "reader/parse_iff.hpp"
+#include "samples/fixture_builder.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "windows/headless/headless_services.hpp"
 
-#ifdef VELLMORA_WITH_QT
-#include "qt_picture_loader.hpp"
-#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -156,18 +154,9 @@ void ReturnLargeBlocksAtOnce() {
 #endif
 }
 
-PictureLoader& Loader() {
-#ifdef VELLMORA_WITH_QT
-  static QtPictureLoader loader;
-#else
-  static NullPictureLoader loader;
-#endif
-  return loader;
-}
-
 // Opens the file as the open command does and selects every entry in turn.
 int OpenAndSelectAll(const std::string& path, const std::string& program_folder) {
-  HeadlessServices services(Loader());
+  HeadlessServices services(cli::ToolPictureLoader());
   services.SetProgramFolder(program_folder);
   ParseIFF reader(services);
   services.on_select = [&](int s) { ShowObject(reader, services, s); };

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 
-#include "files.hpp"
-#include "headless_services.hpp"
-#include "object_list.hpp"
-#include "parse_iff.hpp"
-#include "qt_picture_loader.hpp"
-#include "sample_file.hpp"
-#include "temp_folder.hpp"
+#include "base/temp_files.hpp"
+#include "reader/object_list.hpp"
+#include "reader/parse_iff.hpp"
+#include "samples/sample_file.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "windows/headless/headless_services.hpp"
+#include "windows/qt/qt_picture_loader.hpp"
 
 namespace vellmora {
 namespace {

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.hpp"
-#include "headless_services.hpp"
-#include "main_window.hpp"
-#include "parse_iff.hpp"
-#include "qt_picture_loader.hpp"
-#include "qt_services.hpp"
-#include "sample_file.hpp"
-#include "temp_folder.hpp"
+#include "reader/parse_iff.hpp"
+#include "samples/sample_file.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "windows/headless/headless_services.hpp"
+#include "windows/qt/dialogs.hpp"
+#include "windows/qt/main_window.hpp"
+#include "windows/qt/qt_picture_loader.hpp"
+#include "windows/qt/qt_services.hpp"
 
 namespace vellmora {
 namespace {

@@ -5,12 +5,12 @@
 #include <optional>
 #include <sstream>
 
-#include "commands.hpp"
-#include "files.hpp"
-#include "headless_services.hpp"
-#include "object_list.hpp"
-#include "parse_iff.hpp"
-#include "picture_source.hpp"
+#include "base/file_reader.hpp"
+#include "cli/commands.hpp"
+#include "cli/picture_source.hpp"
+#include "reader/object_list.hpp"
+#include "reader/parse_iff.hpp"
+#include "windows/headless/headless_services.hpp"
 
 namespace vellmora::cli {
 
@@ -104,8 +104,7 @@ void ReadTables(const ParseIFF& reader, const HeadlessServices& services, Readin
 }
 
 Reading Read(const std::string& path) {
-  PictureSource pictures;
-  HeadlessServices services(pictures.loader());
+  HeadlessServices services(ToolPictureLoader());
   ParseIFF reader(services);
   services.on_select = [&](int s) { ShowObject(reader, services, s); };
 

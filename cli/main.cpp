@@ -2,16 +2,13 @@
 #include <functional>
 #include <iostream>
 
-#include "commands.hpp"
-
-#ifndef VELLMORA_VERSION
-#define VELLMORA_VERSION "0.0.0"
-#endif
+#include "base/build_info.hpp"
+#include "cli/commands.hpp"
 
 int main(int argc, char** argv) {
   CLI::App app{"Reads life-simulation object files, as the Vellmora Viewer shows them.",
                "vellmora"};
-  app.set_version_flag("--version", "vellmora " VELLMORA_VERSION);
+  app.set_version_flag("--version", std::string("vellmora ") + vellmora::kVersion);
   app.require_subcommand(1);
 
   std::function<int()> run;

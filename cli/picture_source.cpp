@@ -1,19 +1,24 @@
-#include "picture_source.hpp"
+#include "cli/picture_source.hpp"
 
-#ifdef VELLMORA_WITH_QT
-#include "qt_picture_loader.hpp"
+#include "base/build_info.hpp"
+
+#if VELLMORA_WITH_QT
+#include "windows/qt/qt_picture_loader.hpp"
 #endif
 
 namespace vellmora::cli {
 
-PictureSource::PictureSource() {
-#ifdef VELLMORA_WITH_QT
-  loader_ = std::make_unique<QtPictureLoader>();
+PictureLoader& ToolPictureLoader() {
+#if VELLMORA_WITH_QT
+  static QtPictureLoader loader;
 #else
-  loader_ = std::make_unique<NullPictureLoader>();
+  static NullPictureLoader loader;
 #endif
+  return loader;
 }
 
-PictureSource::~PictureSource() = default;
+bool ToolDecodesPictures() {
+  return VELLMORA_WITH_QT != 0;
+}
 
 }  // namespace vellmora::cli

@@ -1,21 +1,16 @@
 #pragma once
 
-#include <memory>
-
-#include "picture_loader.hpp"
+#include "base/picture_loader.hpp"
 
 namespace vellmora::cli {
 
-// The picture loader of this build: QtGui's where the build has Qt, none
-// otherwise (every picture then reads as a null placeholder).
-class PictureSource {
- public:
-  PictureSource();
-  ~PictureSource();
-  PictureLoader& loader() { return *loader_; }
+// The picture decoder of the programs without a window (the tool, and the
+// hostile-file tests and benchmark that stand in for it): QtGui's where the
+// build has Qt, none otherwise (every picture then reads as a null
+// placeholder).
+PictureLoader& ToolPictureLoader();
 
- private:
-  std::unique_ptr<PictureLoader> loader_;
-};
+// Whether ToolPictureLoader() decodes real pictures.
+bool ToolDecodesPictures();
 
 }  // namespace vellmora::cli

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "commands.hpp"
-#include "module.hpp"
+#include "cli/commands.hpp"
+#include "settings/module.hpp"
 
 namespace vellmora::cli {
 

@@ -1,4 +1,4 @@
-#include "hostile_files.hpp"
+#include "fuzz/hostile_files.hpp"
 
 namespace vellmora::hostile {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "fixture_builder.hpp"
-#include "hostile_files.hpp"
-#include "sample_file.hpp"
+#include "fuzz/hostile_files.hpp"
+#include "samples/fixture_builder.hpp"
+#include "samples/sample_file.hpp"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "open_sequence.hpp"
+#include "fuzz/open_sequence.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "files.hpp"
-#include "findings.hpp"
-#include "headless_services.hpp"
-#include "object_list.hpp"
-#include "parse_iff.hpp"
+#include "base/wildcard.hpp"
+#include "fuzz/findings.hpp"
+#include "reader/object_list.hpp"
+#include "reader/parse_iff.hpp"
+#include "windows/headless/headless_services.hpp"
 
 namespace vellmora::hostile {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_loader.hpp"
+#include "base/picture_loader.hpp"
 
 namespace vellmora::hostile {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fuzz_workspace.hpp"
-#include "settings_sequence.hpp"
+#include "fuzz/fuzz_workspace.hpp"
+#include "fuzz/settings_sequence.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const vellmora::hostile::FuzzWorkspace workspace;

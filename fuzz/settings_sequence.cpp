@@ -1,14 +1,14 @@
-#include "settings_sequence.hpp"
+#include "fuzz/settings_sequence.hpp"
 
 #include <variant>
 
-#include "findings.hpp"
-#include "fixture_builder.hpp"
-#include "module.hpp"
-#include "profile_file.hpp"
-#include "provider.hpp"
-#include "wine_provider.hpp"
-#include "wine_registry.hpp"
+#include "fuzz/findings.hpp"
+#include "samples/fixture_builder.hpp"
+#include "settings/module.hpp"
+#include "settings/profile_file.hpp"
+#include "settings/provider.hpp"
+#include "settings/wine_provider.hpp"
+#include "settings/wine_registry.hpp"
 
 namespace vellmora::hostile {
 

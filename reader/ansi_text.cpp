@@ -1,4 +1,4 @@
-#include "ansi_text.hpp"
+#include "reader/ansi_text.hpp"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "files.hpp"
-#include "parse_iff.hpp"
-#include "scan.hpp"
+#include "base/file_reader.hpp"
+#include "reader/parse_iff.hpp"
+#include "reader/scan.hpp"
 
 namespace vellmora {
 

@@ -1,7 +1,7 @@
 // The public reading routines. None lets an exception (an allocation
 // failure, say) escape into the window's event loop: the routine then ends
 // early, leaving the tables as far as it got.
-#include "parse_iff.hpp"
+#include "reader/parse_iff.hpp"
 
 namespace vellmora {
 

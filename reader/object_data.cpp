@@ -1,8 +1,8 @@
 #include <array>
 #include <string_view>
 
-#include "files.hpp"
-#include "parse_iff.hpp"
+#include "base/file_reader.hpp"
+#include "reader/parse_iff.hpp"
 
 namespace vellmora {
 

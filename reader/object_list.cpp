@@ -1,4 +1,4 @@
-#include "object_list.hpp"
+#include "reader/object_list.hpp"
 
 namespace vellmora {
 

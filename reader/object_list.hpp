@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "parse_iff.hpp"
-#include "services.hpp"
+#include "base/services.hpp"
+#include "reader/parse_iff.hpp"
 
 namespace vellmora {
 

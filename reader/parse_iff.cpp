@@ -1,10 +1,10 @@
-#include "parse_iff.hpp"
+#include "reader/parse_iff.hpp"
 
 #include <cstring>
 
-#include "files.hpp"
-#include "get_be_long.hpp"
-#include "scan.hpp"
+#include "base/file_reader.hpp"
+#include "reader/get_be_long.hpp"
+#include "reader/scan.hpp"
 
 namespace vellmora {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services.hpp"
+#include "base/services.hpp"
 
 namespace vellmora {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "ansi_text.hpp"
-#include "files.hpp"
+#include "base/file_reader.hpp"
+#include "reader/ansi_text.hpp"
 
 namespace vellmora::scan {
 

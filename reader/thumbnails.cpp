@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "files.hpp"
-#include "parse_iff.hpp"
+#include "base/file_reader.hpp"
+#include "base/temp_files.hpp"
+#include "reader/parse_iff.hpp"
 
 namespace vellmora {
 

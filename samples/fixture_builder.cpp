@@ -1,4 +1,4 @@
-#include "fixture_builder.hpp"
+#include "samples/fixture_builder.hpp"
 
 #include <fstream>
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sample_file.hpp"
+#include "samples/sample_file.hpp"
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : ".";

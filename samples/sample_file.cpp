@@ -1,4 +1,4 @@
-#include "sample_file.hpp"
+#include "samples/sample_file.hpp"
 
 namespace vellmora::fixture {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fixture_builder.hpp"
+#include "samples/fixture_builder.hpp"
 
 namespace vellmora::fixture {
 

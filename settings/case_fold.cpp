@@ -1,8 +1,8 @@
-#include "case_fold.hpp"
+#include "settings/case_fold.hpp"
 
 #include <vector>
 
-#include "code_page.hpp"
+#include "base/code_page.hpp"
 
 namespace vellmora::settings {
 

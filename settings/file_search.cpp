@@ -1,9 +1,9 @@
-#include "file_search.hpp"
+#include "settings/file_search.hpp"
 
 #include <filesystem>
 
-#include "case_fold.hpp"
-#include "path_text.hpp"
+#include "settings/case_fold.hpp"
+#include "settings/path_text.hpp"
 
 namespace vellmora::settings {
 

@@ -1,12 +1,12 @@
-#include "module.hpp"
+#include "settings/module.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "code_page.hpp"
-#include "provider.hpp"
+#include "base/code_page.hpp"
+#include "settings/provider.hpp"
 
 namespace vellmora::settings {
 

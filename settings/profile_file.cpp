@@ -1,11 +1,11 @@
-#include "profile_file.hpp"
+#include "settings/profile_file.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "case_fold.hpp"
-#include "code_page.hpp"
-#include "text_file.hpp"
+#include "base/code_page.hpp"
+#include "settings/case_fold.hpp"
+#include "settings/text_file.hpp"
 
 namespace vellmora::settings {
 

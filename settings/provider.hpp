@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "module.hpp"
+#include "settings/module.hpp"
 
 namespace vellmora::settings {
 

@@ -1,11 +1,11 @@
-#include "module.hpp"
+#include "settings/module.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "code_page.hpp"
+#include "base/code_page.hpp"
 #else
-#include "wine_prefix.hpp"
+#include "settings/wine_prefix.hpp"
 #endif
 
 namespace vellmora::settings {

@@ -1,9 +1,9 @@
-#include "text_file.hpp"
+#include "settings/text_file.hpp"
 
 #include <filesystem>
 #include <fstream>
 
-#include "path_text.hpp"
+#include "settings/path_text.hpp"
 
 namespace vellmora::settings {
 

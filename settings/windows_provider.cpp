@@ -2,8 +2,8 @@
 // search functions.
 #include <windows.h>
 
-#include "code_page.hpp"
-#include "provider.hpp"
+#include "base/code_page.hpp"
+#include "settings/provider.hpp"
 
 namespace vellmora::settings {
 

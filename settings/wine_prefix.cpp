@@ -1,12 +1,12 @@
-#include "wine_prefix.hpp"
+#include "settings/wine_prefix.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "case_fold.hpp"
-#include "path_text.hpp"
+#include "settings/case_fold.hpp"
+#include "settings/path_text.hpp"
 
 namespace vellmora::settings {
 

@@ -1,14 +1,14 @@
-#include "wine_provider.hpp"
+#include "settings/wine_provider.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "case_fold.hpp"
-#include "code_page.hpp"
-#include "file_search.hpp"
-#include "profile_file.hpp"
-#include "text_file.hpp"
-#include "wine_prefix.hpp"
+#include "base/code_page.hpp"
+#include "settings/case_fold.hpp"
+#include "settings/file_search.hpp"
+#include "settings/profile_file.hpp"
+#include "settings/text_file.hpp"
+#include "settings/wine_prefix.hpp"
 
 namespace vellmora::settings {
 

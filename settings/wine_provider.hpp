@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "provider.hpp"
-#include "wine_registry.hpp"
+#include "settings/provider.hpp"
+#include "settings/wine_registry.hpp"
 
 namespace vellmora::settings {
 

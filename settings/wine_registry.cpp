@@ -1,9 +1,9 @@
-#include "wine_registry.hpp"
+#include "settings/wine_registry.hpp"
 
 #include <unordered_map>
 
-#include "case_fold.hpp"
-#include "code_page.hpp"
+#include "base/code_page.hpp"
+#include "settings/case_fold.hpp"
 
 namespace vellmora::settings {
 

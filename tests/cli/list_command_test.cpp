@@ -7,8 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "sample_file.hpp"
-#include "temp_folder.hpp"
+#include "samples/sample_file.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora {
 namespace {

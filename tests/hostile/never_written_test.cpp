@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "fixture_builder.hpp"
-#include "open_sequence.hpp"
-#include "recording_services.hpp"
-#include "sample_file.hpp"
-#include "temp_folder.hpp"
+#include "fuzz/open_sequence.hpp"
+#include "samples/fixture_builder.hpp"
+#include "samples/sample_file.hpp"
+#include "tests/support/recording_services.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #ifdef __linux__
 #include <sys/inotify.h>

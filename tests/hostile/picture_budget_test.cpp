@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "fixture_builder.hpp"
-#include "headless_services.hpp"
-#include "hostile_files.hpp"
-#include "hostile_loader.hpp"
-#include "parse_iff.hpp"
-#include "recording_services.hpp"
-#include "sample_file.hpp"
-#include "temp_folder.hpp"
+#include "cli/picture_source.hpp"
+#include "fuzz/hostile_files.hpp"
+#include "reader/parse_iff.hpp"
+#include "samples/fixture_builder.hpp"
+#include "samples/sample_file.hpp"
+#include "tests/support/recording_services.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "windows/headless/headless_services.hpp"
 
 namespace vellmora::hostile {
 namespace {
@@ -92,12 +92,12 @@ class CompressedPictureListed255Times : public ::testing::TestWithParam<BombCase
 
 // With the program's own picture loader.
 TEST_P(CompressedPictureListed255Times, HoldsPixelsInProportionToTheFile) {
-  if (!HostileLoaderDecodes()) GTEST_SKIP() << "this build decodes no pictures";
+  if (!cli::ToolDecodesPictures()) GTEST_SKIP() << "this build decodes no pictures";
   const fixture::Bytes bitmap = RunLengthBitmap(GetParam().width, GetParam().height);
-  ASSERT_EQ(HostileLoader().FromMemory(bitmap).IsNull(), !GetParam().each_decodes);
+  ASSERT_EQ(cli::ToolPictureLoader().FromMemory(bitmap).IsNull(), !GetParam().each_decodes);
 
   const fixture::Bytes file = OnePictureListedEverywhere(bitmap);
-  const Pictures p = LoadPictures(file, HostileLoader());
+  const Pictures p = LoadPictures(file, cli::ToolPictureLoader());
   EXPECT_EQ(p.count, 255);
   EXPECT_LE(p.pixels, PixelLimit(file));
   EXPECT_EQ(p.decoded > 0, GetParam().each_decodes);

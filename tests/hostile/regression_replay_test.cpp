@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "hostile_loader.hpp"
-#include "open_sequence.hpp"
-#include "settings_sequence.hpp"
-#include "temp_folder.hpp"
+#include "cli/picture_source.hpp"
+#include "fuzz/open_sequence.hpp"
+#include "fuzz/settings_sequence.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::hostile {
 namespace {
@@ -57,7 +57,7 @@ class OpenSequenceRegression : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(OpenSequenceRegression, KeepsEveryPromise) {
   testing::TempFolder program;
-  EXPECT_EQ(CheckOpenSequence(GetParam(), program.path(), HostileLoader()),
+  EXPECT_EQ(CheckOpenSequence(GetParam(), program.path(), cli::ToolPictureLoader()),
             std::vector<std::string>{});
 }
 

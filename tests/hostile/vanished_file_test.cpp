@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "fixture_builder.hpp"
-#include "object_list.hpp"
-#include "parse_iff.hpp"
-#include "recording_services.hpp"
-#include "system_reasons.hpp"
-#include "temp_folder.hpp"
+#include "reader/object_list.hpp"
+#include "reader/parse_iff.hpp"
+#include "samples/fixture_builder.hpp"
+#include "tests/support/recording_services.hpp"
+#include "tests/support/system_reasons.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -11,12 +11,12 @@
 #include <optional>
 #include <string>
 
-#include "files.hpp"
-#include "fixture_builder.hpp"
-#include "headless_services.hpp"
-#include "object_list.hpp"
-#include "parse_iff.hpp"
-#include "temp_folder.hpp"
+#include "base/file_reader.hpp"
+#include "reader/object_list.hpp"
+#include "reader/parse_iff.hpp"
+#include "samples/fixture_builder.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "windows/headless/headless_services.hpp"
 
 namespace vellmora::hostile {
 namespace {

@@ -1,9 +1,9 @@
 // An object's price, room and type, and the catalogue name and description.
 #include <gtest/gtest.h>
 
-#include "ansi_text.hpp"
-#include "reader_fixture.hpp"
-#include "system_reasons.hpp"
+#include "reader/ansi_text.hpp"
+#include "tests/reader/reader_fixture.hpp"
+#include "tests/support/system_reasons.hpp"
 
 namespace vellmora {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "get_be_long.hpp"
-#include "reader_fixture.hpp"
-#include "system_reasons.hpp"
+#include "reader/get_be_long.hpp"
+#include "tests/reader/reader_fixture.hpp"
+#include "tests/support/system_reasons.hpp"
 
 namespace vellmora {
 namespace {

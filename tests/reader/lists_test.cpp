@@ -1,7 +1,7 @@
 // The three type lists of the resource map and the object records.
 #include <gtest/gtest.h>
 
-#include "reader_fixture.hpp"
+#include "tests/reader/reader_fixture.hpp"
 
 namespace vellmora {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "object_list.hpp"
-#include "reader_fixture.hpp"
-#include "system_reasons.hpp"
+#include "reader/object_list.hpp"
+#include "tests/reader/reader_fixture.hpp"
+#include "tests/support/system_reasons.hpp"
 
 namespace vellmora {
 namespace {

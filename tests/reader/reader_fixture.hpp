@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "fixture_builder.hpp"
-#include "parse_iff.hpp"
-#include "recording_services.hpp"
-#include "temp_folder.hpp"
+#include "reader/parse_iff.hpp"
+#include "samples/fixture_builder.hpp"
+#include "tests/support/recording_services.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::testing {
 

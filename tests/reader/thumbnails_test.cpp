@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files.hpp"
-#include "reader_fixture.hpp"
+#include "base/temp_files.hpp"
+#include "tests/reader/reader_fixture.hpp"
 
 namespace vellmora {
 namespace {

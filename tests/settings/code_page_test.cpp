@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "case_fold.hpp"
-#include "code_page.hpp"
+#include "base/code_page.hpp"
+#include "settings/case_fold.hpp"
 
 namespace vellmora::settings {
 namespace {

@@ -1,4 +1,4 @@
-#include "fake_provider.hpp"
+#include "tests/settings/fake_provider.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "provider.hpp"
+#include "settings/provider.hpp"
 
 namespace vellmora::settings::testing {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "file_search.hpp"
-#include "module.hpp"
-#include "provider.hpp"
-#include "temp_folder.hpp"
+#include "settings/file_search.hpp"
+#include "settings/module.hpp"
+#include "settings/provider.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::settings {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "module.hpp"
-#include "profile_file.hpp"
-#include "provider.hpp"
-#include "temp_folder.hpp"
-#include "wine_provider.hpp"
+#include "settings/module.hpp"
+#include "settings/profile_file.hpp"
+#include "settings/provider.hpp"
+#include "settings/wine_provider.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::settings {
 namespace {

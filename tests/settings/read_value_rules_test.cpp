@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_provider.hpp"
-#include "module.hpp"
-#include "provider.hpp"
+#include "settings/module.hpp"
+#include "settings/provider.hpp"
+#include "tests/settings/fake_provider.hpp"
 
 namespace vellmora::settings {
 namespace {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "temp_folder.hpp"
-#include "wine_prefix.hpp"
+#include "settings/wine_prefix.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::settings {
 namespace {

@@ -1,4 +1,4 @@
-#include "wine_prefix_env.hpp"
+#include "tests/settings/wine_prefix_env.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::settings::testing {
 

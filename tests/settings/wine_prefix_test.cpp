@@ -16,11 +16,11 @@
 #include <sys/wait.h>
 #endif
 
-#include "module.hpp"
-#include "provider.hpp"
-#include "temp_folder.hpp"
-#include "wine_prefix_env.hpp"
-#include "wine_provider.hpp"
+#include "settings/module.hpp"
+#include "settings/provider.hpp"
+#include "settings/wine_provider.hpp"
+#include "tests/settings/wine_prefix_env.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::settings {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "module.hpp"
-#include "temp_folder.hpp"
-#include "wine_provider.hpp"
-#include "wine_registry.hpp"
+#include "settings/module.hpp"
+#include "settings/wine_provider.hpp"
+#include "settings/wine_registry.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::settings {
 namespace {

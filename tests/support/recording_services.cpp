@@ -1,4 +1,4 @@
-#include "recording_services.hpp"
+#include "tests/support/recording_services.hpp"
 
 #include <fstream>
 #include <iterator>

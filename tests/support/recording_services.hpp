@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "headless_services.hpp"
-#include "picture_loader.hpp"
+#include "base/picture_loader.hpp"
+#include "windows/headless/headless_services.hpp"
 
 namespace vellmora::testing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture_builder.hpp"
+#include "samples/fixture_builder.hpp"
 
 namespace vellmora::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.hpp"
+#include "windows/qt/dialogs.hpp"
 
 namespace vellmora::testing {
 

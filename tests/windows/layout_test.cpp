@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <QTest>
 
-#include "no_thumbnail.hpp"
-#include "picture_image.hpp"
-#include "viewer_fixture.hpp"
+#include "tests/windows/viewer_fixture.hpp"
+#include "windows/qt/no_thumbnail.hpp"
+#include "windows/qt/picture_image.hpp"
 
 namespace vellmora::testing {
 namespace {

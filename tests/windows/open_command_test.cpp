@@ -12,12 +12,12 @@
 #include <QUrl>
 #include <functional>
 
-#include "module.hpp"
-#include "no_thumbnail.hpp"
-#include "parse_iff.hpp"
-#include "picture_image.hpp"
-#include "qt_services.hpp"
-#include "viewer_fixture.hpp"
+#include "reader/parse_iff.hpp"
+#include "settings/module.hpp"
+#include "tests/windows/viewer_fixture.hpp"
+#include "windows/qt/no_thumbnail.hpp"
+#include "windows/qt/picture_image.hpp"
+#include "windows/qt/qt_services.hpp"
 
 namespace vellmora::testing {
 namespace {

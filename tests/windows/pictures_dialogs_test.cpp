@@ -9,10 +9,10 @@
 #include <QTest>
 #include <set>
 
-#include "dialogs.hpp"
-#include "icon.hpp"
-#include "no_thumbnail.hpp"
-#include "temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "windows/qt/dialogs.hpp"
+#include "windows/qt/icon.hpp"
+#include "windows/qt/no_thumbnail.hpp"
 
 namespace vellmora::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <QListWidget>
 #include <limits>
 
-#include "fake_dialogs.hpp"
-#include "picture_image.hpp"
-#include "qt_picture_loader.hpp"
-#include "qt_services.hpp"
+#include "tests/windows/fake_dialogs.hpp"
+#include "windows/qt/picture_image.hpp"
+#include "windows/qt/qt_picture_loader.hpp"
+#include "windows/qt/qt_services.hpp"
 
 namespace vellmora::testing {
 namespace {

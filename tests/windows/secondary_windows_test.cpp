@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "no_thumbnail.hpp"
-#include "viewer_fixture.hpp"
+#include "tests/windows/viewer_fixture.hpp"
+#include "windows/qt/no_thumbnail.hpp"
 
 namespace vellmora::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <optional>
 
-#include "module.hpp"
-#include "viewer_fixture.hpp"
+#include "settings/module.hpp"
+#include "tests/windows/viewer_fixture.hpp"
 
 namespace vellmora::testing {
 namespace {

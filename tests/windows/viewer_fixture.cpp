@@ -1,11 +1,11 @@
-#include "viewer_fixture.hpp"
+#include "tests/windows/viewer_fixture.hpp"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
 
-#include "qt_services.hpp"
+#include "windows/qt/qt_services.hpp"
 
 namespace vellmora::testing {
 

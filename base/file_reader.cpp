@@ -1,0 +1,168 @@
+#include "base/file_reader.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vellmora {
+
+namespace fs = std::filesystem;
+
+FileReader::~FileReader() {
+  Close();
+}
+
+#ifdef _WIN32
+
+namespace {
+std::string SystemMessage(DWORD code) {
+  return std::system_category().message(static_cast<int>(code));
+}
+}  // namespace
+
+bool FileReader::Open(const std::string& path, std::string& error) {
+  Close();
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = SystemMessage(GetLastError());
+    return false;
+  }
+  LARGE_INTEGER size;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+    CloseHandle(h);
+    error = "Not a regular file";
+    return false;
+  }
+  handle_ = h;
+  size_ = size.QuadPart;
+  return true;
+}
+
+void FileReader::Close() {
+  if (handle_ != kNoHandle) CloseHandle(handle_);
+  handle_ = kNoHandle;
+  size_ = 0;
+  block_start_ = -1;
+}
+
+bool FileReader::Fill(int64_t block_start) {
+  const int64_t want = std::min(kBlockSize, size_ - block_start);
+  block_.resize(static_cast<size_t>(want));
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(block_start & 0xFFFFFFFF);
+  at.OffsetHigh = static_cast<DWORD>(block_start >> 32);
+  DWORD got = 0;
+  if (!ReadFile(handle_, block_.data(), static_cast<DWORD>(want), &got, &at)) got = 0;
+  block_.resize(got);
+  return true;
+}
+
+#else
+
+bool FileReader::Open(const std::string& path, std::string& error) {
+  Close();
+  // O_NONBLOCK keeps a FIFO or device at the path from blocking the open;
+  // only regular files are accepted afterwards.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+    ::close(fd);
+    return false;
+  }
+  handle_ = fd;
+  size_ = static_cast<int64_t>(st.st_size);
+  return true;
+}
+
+void FileReader::Close() {
+  if (handle_ != kNoHandle) ::close(handle_);
+  handle_ = kNoHandle;
+  size_ = 0;
+  block_start_ = -1;
+}
+
+bool FileReader::Fill(int64_t block_start) {
+  const int64_t want = std::min(kBlockSize, size_ - block_start);
+  block_.resize(static_cast<size_t>(want));
+  size_t got = 0;
+  while (got < block_.size()) {
+    ssize_t n = ::pread(handle_, block_.data() + got, block_.size() - got,
+                        static_cast<off_t>(block_start + static_cast<int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the file shrank or failed: what was not read counts as outside
+    got += static_cast<size_t>(n);
+  }
+  block_.resize(got);
+  return true;
+}
+
+#endif
+
+std::span<const uint8_t> FileReader::BlockAt(int64_t offset) {
+  if (handle_ == kNoHandle || offset < 0 || offset >= size_) return {};
+  const int64_t start = offset - offset % kBlockSize;
+  if (start != block_start_) {
+    block_start_ = start;
+    Fill(start);
+  }
+  const int64_t skip = offset - start;
+  if (skip >= static_cast<int64_t>(block_.size())) return {};
+  return std::span<const uint8_t>(block_).subspan(static_cast<size_t>(skip));
+}
+
+uint8_t FileReader::Byte(int64_t offset) {
+  std::span<const uint8_t> bytes = BlockAt(offset);
+  return bytes.empty() ? 0 : bytes[0];
+}
+
+int16_t FileReader::Int16(int64_t offset) {
+  const uint16_t value = static_cast<uint16_t>(Byte(offset) | Byte(offset + 1) << 8);
+  return static_cast<int16_t>(value);
+}
+
+int32_t FileReader::Int32(int64_t offset) {
+  const uint32_t value =
+      static_cast<uint32_t>(Byte(offset)) | static_cast<uint32_t>(Byte(offset + 1)) << 8 |
+      static_cast<uint32_t>(Byte(offset + 2)) << 16 | static_cast<uint32_t>(Byte(offset + 3)) << 24;
+  return static_cast<int32_t>(value);
+}
+
+std::vector<uint8_t> FileReader::Bytes(int64_t offset, int64_t count) {
+  std::vector<uint8_t> out;
+  if (count <= 0 || offset >= size_) return out;
+  int64_t begin = std::max<int64_t>(offset, 0);
+  // offset + count, where a sum past the largest offset ends at the end of
+  // the file anyway.
+  int64_t end = 0;
+  if (__builtin_add_overflow(offset, count, &end) || end > size_) end = size_;
+  if (begin >= end) return out;
+  out.reserve(static_cast<size_t>(end - begin));
+  while (begin < end) {
+    std::span<const uint8_t> bytes = BlockAt(begin);
+    if (bytes.empty()) break;
+    const size_t take = static_cast<size_t>(std::min<int64_t>(end - begin, bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.begin() + take);
+    begin += static_cast<int64_t>(take);
+  }
+  return out;
+}
+
+}  // namespace vellmora

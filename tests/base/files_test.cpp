@@ -1,0 +1,112 @@
+// The bounded file reader and the file helpers of the service layer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/file_reader.hpp"
+#include "base/temp_files.hpp"
+#include "base/wildcard.hpp"
+#include "tests/support/system_reasons.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace vellmora {
+namespace {
+
+using testing::TempFolder;
+
+TEST(WildcardMatch, MatchesLikeTheWindowsFileSearch) {
+  const std::string sixty_a(60, 'a');
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"temp*.bmp", "Temp0.bmp", true},
+      {"temp*.bmp", "TEMP12.BMP", true},
+      {"temp*.bmp", "temp.bmp", true},
+      {"temp*.bmp", "Temp0.bmpx", false},
+      {"temp*.bmp", "xTemp0.bmp", false},
+      {"temp*.bmp", "Temp0.bm", false},
+      {"temp*.bmp", "temp.b.bmp", true},
+      {"a?c", "abc", true},
+      {"a?c", "ac", false},
+      {"*", "", true},
+      {"", "", true},
+      {"", "a", false},
+      {"*a*a*a*a*a*b", sixty_a.c_str(), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+  }
+}
+
+TEST(FileReader, ReadsInsideTheFileAndZeroOutside) {
+  TempFolder dir;
+  fixture::Bytes bytes(FileReader::kBlockSize + 10);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 251 + 1);
+  const std::string path = dir.Write("f", bytes);
+  FileReader file;
+  std::string error;
+  ASSERT_TRUE(file.Open(path, error)) << error;
+  EXPECT_EQ(file.Size(), static_cast<int64_t>(bytes.size()));
+  const int64_t edge = FileReader::kBlockSize;
+  EXPECT_EQ(file.Byte(edge - 1), bytes[edge - 1]);
+  EXPECT_EQ(file.Byte(edge), bytes[edge]);
+  EXPECT_EQ(file.Byte(-1), 0);
+  EXPECT_EQ(file.Byte(file.Size()), 0);
+  EXPECT_EQ(file.Byte(INT64_MAX), 0);
+  // A value that straddles a block boundary, and one that straddles the end.
+  EXPECT_EQ(static_cast<uint32_t>(file.Int32(edge - 2)),
+            static_cast<uint32_t>(bytes[edge - 2] | bytes[edge - 1] << 8 | bytes[edge] << 16 |
+                                  bytes[edge + 1] << 24));
+  EXPECT_EQ(file.Int16(file.Size() - 1), bytes.back());
+  EXPECT_EQ(file.Bytes(file.Size() - 3, 10), fixture::Bytes(bytes.end() - 3, bytes.end()));
+  EXPECT_EQ(file.Bytes(-2, 4), fixture::Bytes(bytes.begin(), bytes.begin() + 2));
+  EXPECT_TRUE(file.Bytes(INT64_MAX - 1, INT64_MAX).empty());
+  EXPECT_EQ(file.FindFirst(0, [](uint8_t b) { return b == 0; }), file.Size());
+  EXPECT_EQ(file.FindFirst(5, [](uint8_t b) { return b == 3; }), 253);
+  EXPECT_EQ(file.FindFirst(
+                5, [](uint8_t b) { return b == 3; }, 100),
+            100);
+}
+
+TEST(FileReader, RefusesWhatIsNotARegularFile) {
+  TempFolder dir;
+  FileReader file;
+  std::string error;
+  EXPECT_FALSE(file.Open(dir.path() + "/missing", error));
+  EXPECT_EQ(error, testing::MissingFileReason());
+  EXPECT_FALSE(file.Open(dir.path(), error));
+  EXPECT_EQ(error, testing::FolderReason());
+  EXPECT_FALSE(file.Open("/dev/null", error));
+  EXPECT_EQ(error, "Not a regular file");
+}
+
+TEST(WriteNewFile, WritesReplacesAndNeverFollowsLinks) {
+  TempFolder dir;
+  const std::string path = dir.path() + "/out";
+  ASSERT_TRUE(WriteNewFile(path, fixture::Bytes{1, 2, 3}));
+  ASSERT_TRUE(WriteNewFile(path, fixture::Bytes{9}));
+  FileReader file;
+  std::string error;
+  ASSERT_TRUE(file.Open(path, error));
+  EXPECT_EQ(file.Bytes(0, 10), fixture::Bytes{9});
+  file.Close();
+
+#ifndef _WIN32  // POSIX symbolic links; Wine cannot make them
+  // A dangling link would otherwise create its target.
+  const std::string target = dir.path() + "/target";
+  std::filesystem::create_symlink(target, dir.path() + "/link");
+  EXPECT_TRUE(WriteNewFile(dir.path() + "/link", fixture::Bytes{5}));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/link"));
+#endif
+
+  std::filesystem::create_directory(dir.path() + "/folder");
+  EXPECT_FALSE(WriteNewFile(dir.path() + "/folder", fixture::Bytes{5}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/folder"));
+}
+
+}  // namespace
+}  // namespace vellmora

@@ -1,0 +1,90 @@
+#include "windows/headless/headless_services.hpp"
+
+#include "base/program_folder.hpp"
+
+namespace vellmora {
+
+namespace {
+const Picture kNullPicture;
+}
+
+HeadlessServices::HeadlessServices(PictureLoader& loader)
+    : loader_(loader), program_folder_(ExecutableFolder()) {}
+
+void HeadlessServices::MessageBox(const std::string& text, const std::string& title) {
+  messages_.push_back({title.empty() ? std::string(kAppTitle) : title, text});
+}
+
+void HeadlessServices::ListClear() {
+  list_.clear();
+  selected_ = -1;
+}
+
+void HeadlessServices::ListAddItem(const std::string& text) {
+  list_.push_back({text, 0});
+}
+
+void HeadlessServices::ListSetItemData(int index, int32_t value) {
+  if (index >= 0 && index < ListCount()) list_[index].item_data = value;
+}
+
+int32_t HeadlessServices::ListItemData(int index) const {
+  return index >= 0 && index < ListCount() ? list_[index].item_data : 0;
+}
+
+int HeadlessServices::ListCount() const {
+  return static_cast<int>(list_.size());
+}
+
+int HeadlessServices::ListIndex() const {
+  return selected_;
+}
+
+void HeadlessServices::ListSelect(int index) {
+  if (index < -1 || index >= ListCount() || index == selected_) return;
+  selected_ = index;
+  if (index >= 0 && on_select) on_select(index);
+}
+
+void HeadlessServices::SetCaption(std::string_view control, const std::string& text) {
+  captions_.insert_or_assign(std::string(control), text);
+}
+
+std::string HeadlessServices::Caption(std::string_view control) const {
+  auto it = captions_.find(control);
+  return it == captions_.end() ? std::string() : it->second;
+}
+
+bool HeadlessServices::HasCaption(std::string_view control) const {
+  return captions_.find(control) != captions_.end();
+}
+
+void HeadlessServices::ImageListClear() {
+  images_.clear();
+}
+
+void HeadlessServices::ImageListAdd(Picture picture) {
+  images_.push_back(std::move(picture));
+}
+
+int HeadlessServices::ImageListCount() const {
+  return static_cast<int>(images_.size());
+}
+
+const Picture& HeadlessServices::ImageListItem(int n) const {
+  return n >= 1 && n <= ImageListCount() ? images_[n - 1] : kNullPicture;
+}
+
+Picture HeadlessServices::LoadPicture(const std::string& path) {
+  return loader_.FromFile(path);
+}
+
+Picture HeadlessServices::LoadPictureFromMemory(std::span<const uint8_t> bytes) {
+  return loader_.FromMemory(bytes);
+}
+
+std::string HeadlessServices::ProgramFolder() const {
+  return program_folder_;
+}
+
+}  // namespace vellmora

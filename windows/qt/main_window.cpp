@@ -1,0 +1,239 @@
+#include "windows/qt/main_window.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "reader/object_list.hpp"
+#include "reader/parse_iff.hpp"
+#include "settings/module.hpp"
+#include "windows/qt/about_window.hpp"
+#include "windows/qt/dialogs.hpp"
+#include "windows/qt/no_thumbnail.hpp"
+#include "windows/qt/picture_image.hpp"
+#include "windows/qt/qt_services.hpp"
+#include "windows/qt/twips.hpp"
+#include "windows/qt/window_frame.hpp"
+#include "windows/qt/zoom_window.hpp"
+
+namespace vellmora {
+
+namespace {
+
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, QRect where) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(where);
+  return button;
+}
+
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& caption, QRect where) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setGeometry(where);
+  return label;
+}
+
+// Frames carry their caption on the top border line, so that the controls
+// placed in them from the frame's top edge on stay clear of it. Flat controls
+// (the read-only text boxes and the picture boxes) have no border and take
+// the menu colour as background, the picture boxes the window text colour as
+// foreground.
+QString FrameStyle() {
+  const QString menu = QApplication::palette("QMenu").color(QPalette::Window).name();
+  const QString text = QApplication::palette().color(QPalette::WindowText).name();
+  return QString(
+             "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+             "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"
+             "QLineEdit, QLabel[flat=\"true\"] { border: none; background-color: %1; }"
+             "QLabel[flat=\"true\"] { color: %2; }")
+      .arg(menu, text);
+}
+
+QGroupBox* AddFrame(QWidget* parent, const char* name, const QString& caption, QRect where) {
+  auto* frame = new QGroupBox(caption, parent);
+  frame->setObjectName(name);
+  frame->setStyleSheet(FrameStyle());
+  frame->setGeometry(where);
+  return frame;
+}
+
+// A flat, read-only text box: its text can be selected and copied, not changed.
+void AddTextBox(QWidget* parent, const char* name, QRect where) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  box->setGeometry(where);
+  box->setFrame(false);
+  box->setReadOnly(true);
+}
+
+QLabel* AddPictureBox(QWidget* parent, const char* name, QRect where) {
+  auto* picture = new QLabel(parent);
+  picture->setObjectName(name);
+  picture->setProperty("flat", true);
+  picture->setGeometry(where);
+  picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return picture;
+}
+
+// The path as the reading routines open it (the platform's file-name bytes).
+std::string NativePath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Dialogs& dialogs, PictureLoader& loader) : dialogs_(dialogs) {
+  setObjectName("FrmMain");
+  SetUpFixedWindow(*this, Qt::Window, TwipsSize(5460, 7620),
+                   QString::fromUtf8(kAppTitle.data(), kAppTitle.size()));
+  setAcceptDrops(true);
+  BuildControls();
+  services_ = std::make_unique<QtServices>(*this, dialogs, loader);
+  reader_ = std::make_unique<ParseIFF>(*services_);
+  ReadInstallFolder();
+}
+
+// The secondary windows are children of this one, so they go with it.
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildControls() {
+  connect(AddButton(this, "Command10", "Open IFF", TwipsRect(120, 120, 1215, 375)),
+          &QPushButton::clicked, this, &MainWindow::OpenCommand);
+  connect(AddButton(this, "Command9", "Zoom", TwipsRect(1440, 120, 1215, 375)),
+          &QPushButton::clicked, this, &MainWindow::ZoomCommand);
+  connect(AddButton(this, "Command12", "About", TwipsRect(2760, 120, 1215, 375)),
+          &QPushButton::clicked, this, &MainWindow::AboutCommand);
+  connect(AddButton(this, "Command13", "Exit", TwipsRect(4080, 120, 1215, 375)),
+          &QPushButton::clicked, this, &QWidget::close);
+  BuildDetails();
+  BuildList();
+  // A style sheet stops the window's font from reaching the controls in the
+  // frames, so every control gets it directly.
+  for (QWidget* control : findChildren<QWidget*>()) control->setFont(font());
+
+  // Holds the no-thumbnail picture; never shown.
+  QLabel* picture2 = AddPictureBox(this, "Picture2", QRect(-100, -100, 30, 30));
+  picture2->setPixmap(QPixmap::fromImage(ToImage(NoThumbnailPicture())));
+  picture2->setVisible(false);
+}
+
+void MainWindow::BuildDetails() {
+  QGroupBox* buy = AddFrame(this, "Frame2", "Buy Mode:", TwipsRect(120, 720, 5175, 1095));
+  AddPictureBox(buy, "Picture1", TwipsRect(120, 240, 855, 735));
+  AddLabel(buy, "Label2", "Room:", TwipsRect(1440, 240, 735, 255));
+  AddTextBox(buy, "Text1", TwipsRect(1920, 240, 3015, 285));
+  AddLabel(buy, "Label3", "Type:", TwipsRect(1440, 480, 735, 255));
+  AddTextBox(buy, "Text2", TwipsRect(1920, 480, 3015, 285));
+  AddLabel(buy, "Label6", "Price:", TwipsRect(1440, 720, 855, 255));
+  AddTextBox(buy, "txtPrice", TwipsRect(1920, 720, 3015, 285));
+
+  QGroupBox* description =
+      AddFrame(this, "Frame1", "Description:", TwipsRect(120, 1920, 5175, 3615));
+  QLabel* text = AddLabel(description, "OBJDesc", QString(), TwipsRect(120, 240, 4935, 3255));
+  text->setWordWrap(true);
+  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void MainWindow::BuildList() {
+  QGroupBox* frame =
+      AddFrame(this, "Label4", "Number of Objects:", TwipsRect(120, 5640, 5175, 1815));
+  auto* list = new QListWidget(frame);
+  list->setObjectName("List1");
+  list->setGeometry(TwipsRect(120, 240, 4935, 1425));
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setSortingEnabled(false);
+  // The list's click handler runs on every change of the selected entry.
+  connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) ShowObject(*reader_, *services_, row);
+  });
+}
+
+void MainWindow::ReadInstallFolder() {
+  using namespace settings;
+  RegValue slot;
+  ReadRegValue("HKLM", "Software\\Maxis\\The Sims\\", "InstallPath", "S", std::string("No Name"),
+               slot);
+  SimsPath = ValueText(slot);
+  initial_folder_ = ResolveFolder(SimsPath + "\\" + "downloads");
+}
+
+void MainWindow::OpenCommand() {
+  const OpenFileRequest request{ParseFilter(kObjectFileFilter), 0, QString(), initial_folder_};
+  const QString chosen = dialogs_.ChooseFileToOpen(this, request);
+  if (chosen.isEmpty()) return;  // cancelled: nothing changes
+  OpenPath(chosen);
+}
+
+void MainWindow::OpenPath(const QString& path) {
+  OpenObjectFile(*reader_, *services_, NativePath(path));
+}
+
+void MainWindow::ZoomCommand() {
+  // The test is on the object count of the last file read, not on the list.
+  if (reader_->ObjectCount <= 0) return;
+  if (!zoom_) {
+    const QLabel* picture1 = findChild<QLabel*>("Picture1");
+    zoom_ = new ZoomWindow(this, picture1 ? picture1->pixmap() : QPixmap());
+    zoom_->on_unload = [this] { zoom_ = nullptr; };
+  }
+  zoom_->show();
+  zoom_->raise();
+  zoom_->activateWindow();
+}
+
+void MainWindow::AboutCommand() {
+  if (!about_) {
+    about_ = new AboutWindow(this);
+    about_->on_unload = [this] { about_ = nullptr; };
+  }
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+void MainWindow::EndProgram() {
+  if (ending_) return;
+  ending_ = true;
+  // Deleting the secondary windows closes them without running their handlers.
+  delete zoom_.data();
+  delete about_.data();
+  hide();
+  QCoreApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  EndProgram();
+  event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().first().isLocalFile()) return;
+  const QString path = QFileInfo(data->urls().first().toLocalFile()).absoluteFilePath();
+  event->acceptProposedAction();
+  // Opened once the drop has finished, so that a message box does not hold
+  // up the program the file came from.
+  QMetaObject::invokeMethod(
+      this, [this, path] { OpenPath(path); }, Qt::QueuedConnection);
+}
+
+}  // namespace vellmora

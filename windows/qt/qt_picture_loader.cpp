@@ -1,0 +1,72 @@
+#include "windows/qt/qt_picture_loader.hpp"
+
+#include "base/file_reader.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#include <cstring>
+
+namespace vellmora {
+
+namespace {
+
+Picture FromImage(const QImage& loaded) {
+  Picture picture;
+  if (loaded.isNull()) return picture;
+  const QImage image = loaded.convertToFormat(QImage::Format_ARGB32);
+  picture.width = image.width();
+  picture.height = image.height();
+  picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    std::memcpy(picture.pixels.data() + static_cast<size_t>(y) * picture.width,
+                image.constScanLine(y), static_cast<size_t>(picture.width) * 4);
+  }
+  return picture;
+}
+
+// The most pixels a picture may have. A thumbnail is far smaller; a compressed
+// picture of a few bytes that claims more (an RLE bitmap of 4000 x 4000 fits
+// in 1 KB) would cost tens of megabytes and a long decode per image-list item.
+constexpr qint64 kMaxPixels = 1024 * 1024;
+
+bool TooLarge(const QSize& size) {
+  return size.isValid() && qint64{size.width()} * size.height() > kMaxPixels;
+}
+
+// Decodes only when the picture's header gives an acceptable size (or none).
+QImage Read(QImageReader& reader) {
+  if (TooLarge(reader.size())) return {};
+  QImage image = reader.read();
+  return TooLarge(image.size()) ? QImage() : image;
+}
+
+// Picture files are thumbnails of at most 64 KB; anything far larger is not
+// read into memory.
+constexpr int64_t kMaxPictureFileBytes = 64 * 1024 * 1024;
+
+}  // namespace
+
+Picture QtPictureLoader::FromFile(const std::string& path) {
+  // One bounded read of the whole file, then the same decoding as from
+  // memory: fewer system calls than Qt's own file device makes.
+  FileReader file;
+  std::string error;
+  if (!file.Open(path, error) || file.Size() > kMaxPictureFileBytes) return {};
+  const std::vector<uint8_t> bytes = file.Bytes(0, file.Size());
+  return FromMemory(bytes);
+}
+
+Picture QtPictureLoader::FromMemory(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return {};
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return FromImage(Read(reader));
+}
+
+}  // namespace vellmora
