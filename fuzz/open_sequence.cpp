@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/limits.hpp"
 #include "base/wildcard.hpp"
 #include "fuzz/findings.hpp"
 #include "reader/object_list.hpp"
@@ -18,15 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using Outcome = ParseIFF::Outcome;
 
-// Decoded pixels that one load may hold: eight per byte of the object file
-// (an uncompressed picture has no more), room for ordinary thumbnails in a
-// small file, and one picture of the largest size accepted.
-constexpr int64_t kPixelsPerFileByte = 8;
-constexpr int64_t kPixelAllowance = 5 << 20;
-
-// The longest UTF-8 text that ParseIFF::kMaxTextBytes bytes decode to: one
-// byte becomes at most three.
-constexpr size_t kMaxDecodedText = 3 * static_cast<size_t>(ParseIFF::kMaxTextBytes);
+// The longest UTF-8 text that kMaxTextBytes bytes decode to: one byte becomes
+// at most three.
+constexpr size_t kMaxDecodedText = 3 * static_cast<size_t>(kMaxTextBytes);
 
 // What can be seen of a file from outside: its bytes and modification time.
 struct FileState {
@@ -94,7 +89,8 @@ void CheckTables(const ParseIFF& reader, const HeadlessServices& services, int64
              "an image-list picture whose pixels do not fill it");
     pixels += static_cast<int64_t>(picture.pixels.size());
   }
-  f.Expect(pixels <= kPixelsPerFileByte * file_size + kPixelAllowance,
+  // The load's pixel budget, which the last picture decoded may overrun.
+  f.Expect(pixels <= MaxLoadPixels(file_size),
            "the image list holds more pixels than the file's size allows");
   for (int i = 0; i < services.ListCount(); ++i) {
     f.Expect(reader.ObjectName[i].size() <= kMaxDecodedText, "an object name longer than is kept");

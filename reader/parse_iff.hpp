@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/limits.hpp"
 #include "base/services.hpp"
 
 namespace vellmora {
@@ -18,10 +19,6 @@ class FileReader;
 class ParseIFF {
  public:
   static constexpr int kTableSize = 301;
-  // Longest text kept from an object file (names, catalogue name and
-  // description). Longer texts are cut here so that a hostile file cannot make
-  // 255 names each as long as the file; scanning still goes to the stop byte.
-  static constexpr int64_t kMaxTextBytes = 64 * 1024;
 
   template <class T>
   using Table = std::array<T, kTableSize>;

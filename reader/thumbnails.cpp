@@ -1,7 +1,7 @@
-#include <algorithm>
 #include <vector>
 
 #include "base/file_reader.hpp"
+#include "base/limits.hpp"
 #include "base/temp_files.hpp"
 #include "reader/parse_iff.hpp"
 
@@ -16,16 +16,6 @@ std::vector<uint8_t> BitmapData(FileReader& file, int64_t chunk) {
   const int64_t size = file.Byte(chunk + 6) * 256 + file.Byte(chunk + 7);
   if (size <= kChunkHeaderSize) return {};
   return file.Bytes(chunk + kChunkHeaderSize, size - kChunkHeaderSize);
-}
-
-// The decoded pixels that one load may hold, all pictures together: eight per
-// byte of the object file (an uncompressed picture never has more, at one bit
-// a pixel), and at least room for 255 ordinary thumbnails. Every entry may name
-// the same small, highly compressed picture, so a limit per picture alone
-// would let a file of a few kilobytes fill hundreds of megabytes.
-int64_t PixelBudget(int64_t file_size) {
-  constexpr int64_t kMinPixels = 4 * 1024 * 1024;
-  return std::max(kMinPixels, 8 * file_size);
 }
 
 }  // namespace
@@ -45,7 +35,7 @@ void ParseIFF::LoadThumbnailsUnguarded() {
 
   std::vector<std::vector<uint8_t>> data(count);
   for (int k = 0; k < count; ++k) data[k] = BitmapData(file, BitmapOffset[k]);
-  int64_t budget = PixelBudget(file.Size());
+  int64_t budget = LoadPixelBudget(file.Size());
   file.Close();
 
   // Another running copy of the program shares the folder and the names of

@@ -178,17 +178,17 @@ TEST(ReadCatalogText, NoCatalogueGivesTheFixedTextsWithoutOpeningTheFile) {
 }
 
 TEST(ReadCatalogText, LongTextsAreCutAtTheTextLimit) {
-  Bytes tail(static_cast<size_t>(ParseIFF::kMaxTextBytes) + 10, 'n');
+  Bytes tail(static_cast<size_t>(kMaxTextBytes) + 10, 'n');
   tail.push_back(0);
   tail.push_back(1);
-  tail.resize(tail.size() + static_cast<size_t>(ParseIFF::kMaxTextBytes) + 10, 'd');
+  tail.resize(tail.size() + static_cast<size_t>(kMaxTextBytes) + 10, 'd');
   tail.push_back(0);
   ReaderFixture f;
   LoadCatalog(f, tail);
   f.reader.ReadCatalogText(0);
-  EXPECT_EQ(f.reader.CatalogName, std::string(ParseIFF::kMaxTextBytes, 'n'));
+  EXPECT_EQ(f.reader.CatalogName, std::string(kMaxTextBytes, 'n'));
   // The description is found after the whole name, not after the cut.
-  EXPECT_EQ(f.reader.CatalogDesc, std::string(ParseIFF::kMaxTextBytes, 'd'));
+  EXPECT_EQ(f.reader.CatalogDesc, std::string(kMaxTextBytes, 'd'));
 }
 
 TEST(DecodeAnsi, MapsEveryByteToOneCharacter) {

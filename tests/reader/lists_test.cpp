@@ -147,13 +147,13 @@ TEST(ObjectRecords, OffsetsOutsideTheFileReadAsZeroAndLabelsEndAtTheEnd) {
 
 TEST(ObjectRecords, VeryLongLabelsAreKeptUpToTheTextLimit) {
   IffFile file;
-  Bytes data(static_cast<size_t>(ParseIFF::kMaxTextBytes) * 2, 'z');
+  Bytes data(static_cast<size_t>(kMaxTextBytes) * 2, 'z');
   const int32_t at = file.Add("OBJD", 1, std::string(64, 'L'), data);
   file.AddMap({fixture::TypeList("OBJD", {{at, 1, "a"}, {at, 2, "b"}})});
   ReaderFixture f;
   f.Load(file.bytes());
   ASSERT_EQ(f.reader.ObjectCount, 2);
-  EXPECT_EQ(f.reader.ObjectName[0].size(), static_cast<size_t>(ParseIFF::kMaxTextBytes));
+  EXPECT_EQ(f.reader.ObjectName[0].size(), static_cast<size_t>(kMaxTextBytes));
   EXPECT_EQ(f.reader.ObjectName[0].substr(0, 66), std::string(64, 'L') + "zz");
 }
 

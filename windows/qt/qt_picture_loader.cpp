@@ -1,6 +1,7 @@
 #include "windows/qt/qt_picture_loader.hpp"
 
 #include "base/file_reader.hpp"
+#include "base/limits.hpp"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -27,13 +28,8 @@ Picture FromImage(const QImage& loaded) {
   return picture;
 }
 
-// The most pixels a picture may have. A thumbnail is far smaller; a compressed
-// picture of a few bytes that claims more (an RLE bitmap of 4000 x 4000 fits
-// in 1 KB) would cost tens of megabytes and a long decode per image-list item.
-constexpr qint64 kMaxPixels = 1024 * 1024;
-
 bool TooLarge(const QSize& size) {
-  return size.isValid() && qint64{size.width()} * size.height() > kMaxPixels;
+  return size.isValid() && qint64{size.width()} * size.height() > kMaxPicturePixels;
 }
 
 // Decodes only when the picture's header gives an acceptable size (or none).
@@ -42,10 +38,6 @@ QImage Read(QImageReader& reader) {
   QImage image = reader.read();
   return TooLarge(image.size()) ? QImage() : image;
 }
-
-// Picture files are thumbnails of at most 64 KB; anything far larger is not
-// read into memory.
-constexpr int64_t kMaxPictureFileBytes = 64 * 1024 * 1024;
 
 }  // namespace
 

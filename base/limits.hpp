@@ -1,0 +1,48 @@
+#pragma once
+
+// Every limit the program puts on what it reads from a file, in one place.
+// Files are untrusted input: each limit keeps the memory and time that one
+// file can cost in proportion to its size, whatever its bytes claim. The
+// fuzzers check their findings against these same values.
+
+#include <algorithm>
+#include <cstdint>
+
+namespace vellmora {
+
+// Longest text kept from an object file (names, catalogue name and
+// description). Longer texts are cut here so that a hostile file cannot make
+// 255 names each as long as the file; scanning still goes to the stop byte.
+inline constexpr int64_t kMaxTextBytes = 64 * 1024;
+
+// The most pixels one decoded picture may have. A thumbnail is far smaller; a
+// compressed picture of a few bytes that claims more (an RLE bitmap of
+// 4000 x 4000 fits in 1 KB) would cost tens of megabytes and a long decode
+// per image-list item.
+inline constexpr int64_t kMaxPicturePixels = 1024 * 1024;
+
+// Largest picture file read into memory for decoding. Picture files are
+// thumbnails of at most 64 KB (the low 16 bits of a chunk size); anything far
+// larger is not read.
+inline constexpr int64_t kMaxPictureFileBytes = 64 * 1024 * 1024;
+
+// The decoded pixels that one load of an object file may hold, all pictures
+// together: eight per byte of the object file (an uncompressed picture never
+// has more, at one bit a pixel), and at least room for 255 ordinary
+// thumbnails. Every bitmap entry may name the same small, highly compressed
+// picture, so a limit per picture alone would let a file of a few kilobytes
+// fill hundreds of megabytes.
+inline constexpr int64_t kLoadPixelsPerFileByte = 8;
+inline constexpr int64_t kMinLoadPixels = 4 * 1024 * 1024;
+
+constexpr int64_t LoadPixelBudget(int64_t file_size) {
+  return std::max(kMinLoadPixels, kLoadPixelsPerFileByte * file_size);
+}
+
+// The budget is checked before each picture is decoded, so one load ends at
+// most one picture over it.
+constexpr int64_t MaxLoadPixels(int64_t file_size) {
+  return LoadPixelBudget(file_size) + kMaxPicturePixels;
+}
+
+}  // namespace vellmora
