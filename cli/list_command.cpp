@@ -5,7 +5,6 @@
 #include <optional>
 #include <sstream>
 
-#include "base/file_reader.hpp"
 #include "cli/commands.hpp"
 #include "cli/picture_source.hpp"
 #include "reader/object_list.hpp"
@@ -80,17 +79,14 @@ void ReadTables(const ParseIFF& reader, const HeadlessServices& services, Readin
     out.catalogs.push_back(
         {{"index", k}, {"offset", reader.CatalogOffset[k]}, {"id", reader.CatalogID[k]}});
   }
-  FileReader file;
-  std::string error;
-  file.Open(reader.iffname, error);  // a failed open reads every size as 0
+  const std::vector<int32_t> sizes = BitmapChunkSizes(reader);
   for (int k = 0; k < reader.BitmapCount; ++k) {
-    const int64_t chunk = reader.BitmapOffset[k];
     const Picture& picture = services.ImageListItem(k + 1);
     const bool loaded = !picture.IsNull();
     out.bitmaps.push_back({{"index", k},
                            {"offset", reader.BitmapOffset[k]},
                            {"id", reader.BitmapID[k]},
-                           {"size", file.Byte(chunk + 6) * 256 + file.Byte(chunk + 7)},
+                           {"size", sizes[static_cast<size_t>(k)]},
                            {"width", Nullable(picture.width, loaded)},
                            {"height", Nullable(picture.height, loaded)}});
   }

@@ -1,4 +1,5 @@
 #include "base/file_reader.hpp"
+#include "reader/iff_layout.hpp"
 #include "reader/parse_iff.hpp"
 #include "reader/scan.hpp"
 
@@ -10,11 +11,6 @@ const char* const kNoDescriptionText =
     "Sims use IFF files to store all sorts of Data. While there is no description availible, this "
     "software may support viewing and editing of some parts of non-object files.\r\n"
     "TIP: Check for Thumbnails. There are sometimes hidden objects within non object IFF files.";
-
-namespace {
-// The catalogue name starts at chunk data offset 5 of a catalogue-strings chunk.
-constexpr int64_t kCatalogNameOffset = 76 + 5;
-}  // namespace
 
 void ParseIFF::ReadCatalogTextUnguarded(int16_t index) {
   ReadError.clear();
@@ -32,12 +28,13 @@ void ParseIFF::ReadCatalogTextUnguarded(int16_t index) {
   // The name runs to a zero byte, the skipped part to a byte 1, the description
   // to a zero byte. Each scan also ends at the end of the file, keeping what
   // it has read.
-  const int64_t name = int64_t{CatalogOffset[index]} + kCatalogNameOffset;
+  const int64_t name = int64_t{CatalogOffset[index]} + iff::kCatalogName;
   const int64_t name_end = scan::To(file, name, is_zero);
   CatalogName = scan::Text(file, name, name_end, kMaxTextBytes);
   if (!scan::Found(file, name_end)) return;
 
-  const int64_t skip_end = scan::To(file, name_end + 1, [](uint8_t b) { return b == 1; });
+  const int64_t skip_end =
+      scan::To(file, name_end + 1, [](uint8_t b) { return b == iff::kCatalogDescMark; });
   if (!scan::Found(file, skip_end)) return;
 
   const int64_t desc = skip_end + 1;

@@ -2,15 +2,12 @@
 #include <string_view>
 
 #include "base/file_reader.hpp"
+#include "reader/iff_layout.hpp"
 #include "reader/parse_iff.hpp"
 
 namespace vellmora {
 
 namespace {
-
-constexpr int64_t kPriceOffset = 112;
-constexpr int64_t kRoomOffset = 154;
-constexpr int64_t kTypeOffset = 156;
 
 // Texts of the single bits 1, 2, 4, ... 128, lowest first.
 using BitTexts = std::array<std::string_view, 8>;
@@ -45,11 +42,11 @@ void ParseIFF::ReadObjectDataUnguarded(int16_t index, int16_t section) {
   FileReader file;
   if (!OpenForRead(file, iffname, ReadError)) return;
   const int64_t p = ObjectOffset[index];
-  if (section == 1) {
-    Price[index] = file.Int16(p + kPriceOffset);
-  } else if (section == 5) {
-    const uint8_t room = file.Byte(p + kRoomOffset);
-    const uint8_t type = file.Byte(p + kTypeOffset);
+  if (section == kPriceSection) {
+    Price[index] = file.Int16(p + iff::kObjectPrice);
+  } else if (section == kRoomTypeSection) {
+    const uint8_t room = file.Byte(p + iff::kObjectRoom);
+    const uint8_t type = file.Byte(p + iff::kObjectType);
     RoomFlags[index] = room;
     TypeFlags[index] = type;
     RoomText = RoomTextFor(room);

@@ -39,9 +39,9 @@ void ClearDetails(Services& services) {
 void ShowObject(ParseIFF& reader, Services& services, int s) {
   if (s < 0 || s >= ParseIFF::kTableSize) return;
   const int16_t itemnum = static_cast<int16_t>(s);
-  reader.ReadObjectData(itemnum, 1);
+  reader.ReadObjectData(itemnum, ParseIFF::kPriceSection);
   std::string error = reader.ReadError;
-  reader.ReadObjectData(itemnum, 5);
+  reader.ReadObjectData(itemnum, ParseIFF::kRoomTypeSection);
   const int16_t catalog = static_cast<int16_t>(services.ListItemData(s));
   if (error.empty()) error = reader.ReadError;
   if (!error.empty()) {

@@ -4,16 +4,12 @@
 
 #include "base/file_reader.hpp"
 #include "reader/get_be_long.hpp"
+#include "reader/iff_layout.hpp"
 #include "reader/scan.hpp"
 
 namespace vellmora {
 
 namespace {
-
-constexpr int64_t kChunkHeaderSize = 76;
-constexpr int64_t kMapListsStart = kChunkHeaderSize + 20;
-constexpr int64_t kLabelOffset = 12;
-constexpr int64_t kObjectCatalogIdOffset = kChunkHeaderSize + 82;
 
 bool BytesEqual(const std::vector<uint8_t>& bytes, size_t at, const char* text) {
   const size_t n = std::strlen(text);
@@ -65,28 +61,30 @@ void ParseIFF::LoadIFFUnguarded(const std::string& path) {
 }
 
 bool ParseIFF::CheckHeader(FileReader& file) {
-  return BytesEqual(file.Bytes(0, 8), 0, "IFF FILE");
+  return BytesEqual(file.Bytes(0, iff::kFileTagSize), 0, iff::kFileTag);
 }
 
 bool ParseIFF::LocateMap(FileReader& file) {
-  const uint8_t b0 = file.Byte(60);
-  MapOffset = GetBELong(b0, file.Byte(61), file.Byte(62), file.Byte(63));
+  const int64_t field = iff::kMapOffsetField;
+  const uint8_t b0 = file.Byte(field);
+  MapOffset = GetBELong(b0, file.Byte(field + 1), file.Byte(field + 2), file.Byte(field + 3));
   // An offset of 0x80000000 or more cannot be a position in the file.
   if (b0 >= 0x80) return false;
-  return BytesEqual(file.Bytes(MapOffset, 4), 0, "rsmp");
+  return BytesEqual(file.Bytes(MapOffset, iff::kChunkTypeSize), 0, iff::kMapType);
 }
 
 void ParseIFF::ScanMap(FileReader& file) {
-  MapSize = file.Byte(int64_t{MapOffset} + 6) * 256 + file.Byte(int64_t{MapOffset} + 7);
-  const int64_t first = int64_t{MapOffset} + kMapListsStart;
+  MapSize = iff::ChunkSize16(file, MapOffset);
+  const int64_t first = int64_t{MapOffset} + iff::kMapTypeLists;
+  constexpr int64_t kTag = iff::kListTagSize;
   // All MapSize + 1 windows at once; a window reaching past the end of the
   // file is cut short by Bytes() and so never matches.
-  const std::vector<uint8_t> bytes = file.Bytes(first, int64_t{MapSize} + 4);
-  for (size_t at = 0; at + 4 <= bytes.size(); ++at) {
-    const int32_t next = static_cast<int32_t>(first + static_cast<int64_t>(at) + 4);
-    if (BytesEqual(bytes, at, "DJBO")) ObjectListOffset = next;
-    if (BytesEqual(bytes, at, "SSTC")) CatalogListOffset = next;
-    if (BytesEqual(bytes, at, "_PMB")) BitmapListOffset = next;
+  const std::vector<uint8_t> bytes = file.Bytes(first, int64_t{MapSize} + kTag);
+  for (size_t at = 0; at + kTag <= bytes.size(); ++at) {
+    const int32_t next = static_cast<int32_t>(first + static_cast<int64_t>(at) + kTag);
+    if (BytesEqual(bytes, at, iff::kObjectListTag)) ObjectListOffset = next;
+    if (BytesEqual(bytes, at, iff::kCatalogListTag)) CatalogListOffset = next;
+    if (BytesEqual(bytes, at, iff::kBitmapListTag)) BitmapListOffset = next;
   }
 }
 
@@ -94,34 +92,36 @@ void ParseIFF::ReadObjectList(FileReader& file) {
   if (ObjectListOffset == 0) return;
   ObjectCount = file.Byte(ObjectListOffset);
   services_.SetCaption("Label4", kObjectCountCaption + std::to_string(ObjectCount));
-  int64_t p = int64_t{ObjectListOffset} + 4;
+  int64_t p = int64_t{ObjectListOffset} + iff::kListEntries;
   for (int i = 0; i < ObjectCount; ++i) {
-    ObjectOffset[i] = file.Int32(p);
-    ObjectID[i] = static_cast<int16_t>(file.Byte(p + 5) << 8 | file.Byte(p + 4));
-    p += 8;
-    // Rule A: the name's first byte is always passed over, even a zero; the
-    // name then runs to a zero byte, and one 0xA3 after it is padding.
+    ObjectOffset[i] = file.Int32(p + iff::kEntryChunkOffset);
+    ObjectID[i] =
+        static_cast<int16_t>(file.Byte(p + iff::kEntryId + 1) << 8 | file.Byte(p + iff::kEntryId));
+    p += iff::kEntryName;
+    // Skipping the name to find the next entry: its first byte is passed over
+    // whatever it is, even a zero, so an empty name runs on into what follows;
+    // the name then runs to a zero byte, and one padding byte after it is skipped.
     p = scan::To(file, p + 1, [](uint8_t b) { return b == 0; });
-    p += file.Byte(p + 1) == 0xA3 ? 2 : 1;
+    p += file.Byte(p + 1) == iff::kEntryPadding ? 2 : 1;
   }
 }
 
 void ParseIFF::ReadCatalogList(FileReader& file) {
   if (CatalogListOffset == 0) return;
   CatalogCount = file.Byte(CatalogListOffset);
-  int64_t p = int64_t{CatalogListOffset} + 4;
-  for (int k = 0; k < CatalogCount; ++k, p += 10) {
-    CatalogOffset[k] = file.Int32(p);
-    CatalogID[k] = file.Int16(p + 4);
+  int64_t p = int64_t{CatalogListOffset} + iff::kListEntries;
+  for (int k = 0; k < CatalogCount; ++k, p += iff::kCatalogEntrySize) {
+    CatalogOffset[k] = file.Int32(p + iff::kEntryChunkOffset);
+    CatalogID[k] = file.Int16(p + iff::kEntryId);
   }
 }
 
 void ParseIFF::ReadObjectRecords(FileReader& file) {
   for (int k = 0; k < ObjectCount; ++k) {
     const int64_t c = ObjectOffset[k];
-    ObjectCatalogID[k] = file.Int16(c + kObjectCatalogIdOffset);
+    ObjectCatalogID[k] = file.Int16(c + iff::kObjectCatalogId);
     // The label runs to its first zero byte, past the 64-byte field if need be.
-    const int64_t begin = c + kLabelOffset;
+    const int64_t begin = c + iff::kChunkLabel;
     const int64_t end = scan::To(
         file, begin, [](uint8_t b) { return b == 0; }, kMaxTextBytes);
     ObjectName[k] = scan::Text(file, begin, end, kMaxTextBytes);
@@ -131,15 +131,16 @@ void ParseIFF::ReadObjectRecords(FileReader& file) {
 void ParseIFF::ReadBitmapList(FileReader& file) {
   if (BitmapListOffset == 0) return;
   BitmapCount = file.Byte(BitmapListOffset);
-  int64_t p = int64_t{BitmapListOffset} + 4;
+  int64_t p = int64_t{BitmapListOffset} + iff::kListEntries;
   for (int i = 0; i < BitmapCount; ++i) {
-    BitmapOffset[i] = file.Int32(p);
-    BitmapID[i] = file.Int16(p + 4);
-    p += 8;
-    // Rule B: bytes are taken up to and including a 0x00 or 0x10; one 0xA3
-    // after it is padding.
-    p = scan::To(file, p, [](uint8_t b) { return b == 0 || b == 0x10; }) + 1;
-    if (file.Byte(p) == 0xA3) ++p;
+    BitmapOffset[i] = file.Int32(p + iff::kEntryChunkOffset);
+    BitmapID[i] = file.Int16(p + iff::kEntryId);
+    p += iff::kEntryName;
+    // Skipping the name to find the next entry: bytes are taken up to and
+    // including the first 0x00 or 0x10 (the first byte always counts, so a
+    // name may be that one byte); one padding byte after it is skipped.
+    p = scan::To(file, p, [](uint8_t b) { return b == 0 || b == iff::kBitmapNameEnd; }) + 1;
+    if (file.Byte(p) == iff::kEntryPadding) ++p;
   }
 }
 

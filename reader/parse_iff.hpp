@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/limits.hpp"
 #include "base/services.hpp"
@@ -19,6 +20,9 @@ class FileReader;
 class ParseIFF {
  public:
   static constexpr int kTableSize = 301;
+  // The sections of ReadObjectData: the price, and the room and type bytes.
+  static constexpr int16_t kPriceSection = 1;
+  static constexpr int16_t kRoomTypeSection = 5;
 
   template <class T>
   using Table = std::array<T, kTableSize>;
@@ -93,6 +97,11 @@ class ParseIFF {
 
   Services& services_;
 };
+
+// The low 16 bits of the size of each listed bitmap chunk, in table order (the
+// size the thumbnails are cut to), read from the file named by iffname; all 0
+// when it cannot be opened.
+std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader);
 
 // The text shown for a room or type byte: the table's row for 0 or a single
 // bit, or else the texts of its set bits in ascending order joined by ", ".

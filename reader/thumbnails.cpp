@@ -3,19 +3,18 @@
 #include "base/file_reader.hpp"
 #include "base/limits.hpp"
 #include "base/temp_files.hpp"
+#include "reader/iff_layout.hpp"
 #include "reader/parse_iff.hpp"
 
 namespace vellmora {
 
 namespace {
 
-constexpr int64_t kChunkHeaderSize = 76;
-
 // The data of one bitmap chunk: the low 16 bits of its size, less the header.
 std::vector<uint8_t> BitmapData(FileReader& file, int64_t chunk) {
-  const int64_t size = file.Byte(chunk + 6) * 256 + file.Byte(chunk + 7);
-  if (size <= kChunkHeaderSize) return {};
-  return file.Bytes(chunk + kChunkHeaderSize, size - kChunkHeaderSize);
+  const int64_t size = iff::ChunkSize16(file, chunk);
+  if (size <= iff::kChunkHeaderSize) return {};
+  return file.Bytes(chunk + iff::kChunkHeaderSize, size - iff::kChunkHeaderSize);
 }
 
 }  // namespace
@@ -66,6 +65,17 @@ void ParseIFF::LoadThumbnailsUnguarded() {
   }
 
   if (lock.held()) DeleteMatching(folder, "temp*.bmp");
+}
+
+std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader) {
+  FileReader file;
+  std::string error;
+  file.Open(reader.iffname, error);  // a file that cannot be opened reads every size as 0
+  std::vector<int32_t> sizes;
+  for (int k = 0; k < reader.BitmapCount; ++k) {
+    sizes.push_back(iff::ChunkSize16(file, reader.BitmapOffset[k]));
+  }
+  return sizes;
 }
 
 }  // namespace vellmora

@@ -53,8 +53,10 @@ TEST(ObjectList, CountZeroStillWritesTheCaption) {
   EXPECT_EQ(f.services.Caption("Label4"), "Number of Objects: 0");
 }
 
-// Rule A for object entry names: each case lists the names and padding of
-// three entries and the ids that the reading finds for them.
+// Skipping object entry names to find the next entry: the name's first byte
+// is passed over whatever it is, the name runs to a zero byte, and one 0xA3
+// after it is padding. Each case lists the names and padding of three entries
+// and the ids that the reading finds for them.
 struct NameCase {
   const char* name;
   std::vector<MapEntry> entries;  // offsets filled in by the test
@@ -63,7 +65,7 @@ struct NameCase {
 
 class ObjectEntryNames : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(ObjectEntryNames, AreSkippedByRuleA) {
+TEST_P(ObjectEntryNames, AreSkippedPastTheirFirstByteToAZeroAndPadding) {
   Chunks c = WithObjects(3);
   std::vector<MapEntry> entries = GetParam().entries;
   for (size_t i = 0; i < entries.size(); ++i) {
