@@ -145,8 +145,8 @@ TEST_F(LayoutTest, WindowFramesAndPlaces) {
     QSize size;
     Qt::WindowType kind;
   } windows[] = {{window_.get(), {364, 508}, Qt::Window},
-                 {zoom, {168, 190}, Qt::Dialog},
-                 {about, {261, 62}, Qt::Dialog}};
+                 {zoom, {168, 190}, Qt::Window},
+                 {about, {261, 62}, Qt::Window}};
   for (const auto& w : windows) {
     SCOPED_TRACE(w.window->objectName().toStdString());
     EXPECT_EQ(w.window->size(), w.size);

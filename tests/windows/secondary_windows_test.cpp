@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <utility>
 
 #include "tests/windows/viewer_fixture.hpp"
 #include "windows/qt/no_thumbnail.hpp"
@@ -70,7 +73,7 @@ TEST_F(SecondaryWindowsTest, ZoomAfterCloseShowsTheCurrentPicture) {
   Click("Command1", SecondaryWindow("Zoom"));
   ProcessDeferredDeletes();
   EXPECT_EQ(SecondaryWindow("Zoom"), nullptr);
-  EXPECT_EQ(window_->findChild<QWidget*>("Zoom"), nullptr);
+  EXPECT_EQ(LoadedWindow("Zoom"), nullptr);
 
   // Loaded again: the no-thumbnail sign, stretched 5.1 times across and
   // 4.3 times down. Spots well inside the ring, the bar and the black.
@@ -99,7 +102,7 @@ TEST_F(SecondaryWindowsTest, TheZoomWindowsCloseButtonUnloadsItToo) {
   ASSERT_NE(SecondaryWindow("Zoom"), nullptr);
   SecondaryWindow("Zoom")->close();
   ProcessDeferredDeletes();
-  EXPECT_EQ(window_->findChild<QWidget*>("Zoom"), nullptr);
+  EXPECT_EQ(LoadedWindow("Zoom"), nullptr);
   ClickEntry(1);
   Click("Command9");
   EXPECT_EQ(ZoomPicture().pixel(7, 62), 0xFF000000u | (kNoThumbnailRed & 0xFFFFFF));
@@ -121,7 +124,7 @@ TEST_P(ZoomDoesNothingTest, WhenTheLastFileHadNoObjects) {
   }
   Click("Command9");
   EXPECT_EQ(SecondaryWindow("Zoom"), nullptr);
-  EXPECT_EQ(window_->findChild<QWidget*>("Zoom"), nullptr);
+  EXPECT_EQ(LoadedWindow("Zoom"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,9 +154,52 @@ TEST_F(SecondaryWindowsTest, AboutTwiceGivesOneAboutWindow) {
   Click("Command1", about);
   ProcessDeferredDeletes();
   EXPECT_EQ(SecondaryWindow("about"), nullptr);
-  EXPECT_EQ(window_->findChild<QWidget*>("about"), nullptr);
+  EXPECT_EQ(LoadedWindow("about"), nullptr);
   Click("Command12");
   EXPECT_NE(SecondaryWindow("about"), nullptr);
+}
+
+// Zoom and About are windows of their own, like the main window: no owner,
+// no transient parent and not of the dialog kind, any of which makes a window
+// manager keep them above the main window. Each command brings its window to
+// the front, and the main window can come to the front over them.
+TEST_F(SecondaryWindowsTest, ZoomAndAboutAreNotKeptAboveTheMainWindow) {
+  OpenTwoObjects();
+  for (const auto& [command, name] : {std::pair{"Command9", "Zoom"}, {"Command12", "about"}}) {
+    SCOPED_TRACE(name);
+    Click(command);
+    QWidget* window = SecondaryWindow(name);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_EQ(window->windowType(), Qt::Window);
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), nullptr);
+
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_TRUE(window->isVisible());
+    Click(command);
+    EXPECT_EQ(SecondaryWindow(name), window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+  }
+}
+
+// The main window going away without being closed takes both windows with it.
+TEST_F(SecondaryWindowsTest, DestroyingTheMainWindowClosesZoomAndAbout) {
+  OpenTwoObjects();
+  Click("Command9");
+  Click("Command12");
+  ASSERT_NE(SecondaryWindow("Zoom"), nullptr);
+  ASSERT_NE(SecondaryWindow("about"), nullptr);
+  window_.reset();
+  ProcessDeferredDeletes();
+  EXPECT_EQ(LoadedWindow("Zoom"), nullptr);
+  EXPECT_EQ(LoadedWindow("about"), nullptr);
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
+  }
 }
 
 struct EndCase {
@@ -187,8 +233,8 @@ TEST_P(EndProgramTest, EndsAtOnceAndClosesEveryWindow) {
   EXPECT_EQ(status, 0);
 
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_EQ(window_->findChild<QWidget*>("Zoom"), nullptr);
-  EXPECT_EQ(window_->findChild<QWidget*>("about"), nullptr);
+  EXPECT_EQ(LoadedWindow("Zoom"), nullptr);
+  EXPECT_EQ(LoadedWindow("about"), nullptr);
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
   }

@@ -56,6 +56,13 @@ QWidget* ViewerTest::SecondaryWindow(const char* name) const {
   return nullptr;
 }
 
+QWidget* ViewerTest::LoadedWindow(const char* name) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == name) return widget;
+  }
+  return nullptr;
+}
+
 void ViewerTest::ProcessDeferredDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -53,6 +53,8 @@ class ViewerTest : public ::testing::Test {
 
   // The open secondary window of that object name, or null.
   QWidget* SecondaryWindow(const char* name) const;
+  // The window of that object name while it is loaded, shown or not, or null.
+  static QWidget* LoadedWindow(const char* name);
   // Lets deferred deletions of closed windows happen.
   static void ProcessDeferredDeletes();
 

@@ -10,11 +10,11 @@
 
 namespace vellmora {
 
-AboutWindow::AboutWindow(QWidget* owner) : QWidget(owner) {
+AboutWindow::AboutWindow() {
   const QString title = QString::fromUtf8(kAppTitle.data(), kAppTitle.size());
   setObjectName("about");
   setAttribute(Qt::WA_DeleteOnClose);
-  SetUpFixedWindow(*this, Qt::Dialog, TwipsSize(3915, 930), "About " + title);
+  SetUpFixedWindow(*this, TwipsSize(3915, 930), "About " + title);
 
   auto* label = new QLabel(title, this);
   label->setObjectName("Label1");

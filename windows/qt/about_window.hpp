@@ -6,10 +6,11 @@
 namespace vellmora {
 
 // The about window "about": the program's name and an "OK" button. "OK" and
-// the close button unload it.
+// the close button unload it. A window of its own, without owner, so that the
+// main window can cover it.
 class AboutWindow final : public QWidget {
  public:
-  explicit AboutWindow(QWidget* owner);
+  AboutWindow();
 
   // Runs when the window is unloaded (closed), before it is deleted.
   std::function<void()> on_unload;

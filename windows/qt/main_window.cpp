@@ -96,7 +96,7 @@ std::string NativePath(const QString& path) {
 
 MainWindow::MainWindow(Dialogs& dialogs, PictureLoader& loader) : dialogs_(dialogs) {
   setObjectName("FrmMain");
-  SetUpFixedWindow(*this, Qt::Window, TwipsSize(5460, 7620),
+  SetUpFixedWindow(*this, TwipsSize(5460, 7620),
                    QString::fromUtf8(kAppTitle.data(), kAppTitle.size()));
   setAcceptDrops(true);
   BuildControls();
@@ -105,8 +105,17 @@ MainWindow::MainWindow(Dialogs& dialogs, PictureLoader& loader) : dialogs_(dialo
   ReadInstallFolder();
 }
 
-// The secondary windows are children of this one, so they go with it.
-MainWindow::~MainWindow() = default;
+// The secondary windows have no owner, so they are closed here: they go with
+// the main window however it ends.
+MainWindow::~MainWindow() {
+  CloseSecondaryWindows();
+}
+
+void MainWindow::CloseSecondaryWindows() {
+  // Deleting them closes them without running their handlers.
+  delete zoom_.data();
+  delete about_.data();
+}
 
 void MainWindow::BuildControls() {
   connect(AddButton(this, "Command10", "Open IFF", TwipsRect(120, 120, 1215, 375)),
@@ -185,7 +194,7 @@ void MainWindow::ZoomCommand() {
   if (reader_->ObjectCount <= 0) return;
   if (!zoom_) {
     const QLabel* picture1 = findChild<QLabel*>("Picture1");
-    zoom_ = new ZoomWindow(this, picture1 ? picture1->pixmap() : QPixmap());
+    zoom_ = new ZoomWindow(picture1 ? picture1->pixmap() : QPixmap());
     zoom_->on_unload = [this] { zoom_ = nullptr; };
   }
   zoom_->show();
@@ -195,7 +204,7 @@ void MainWindow::ZoomCommand() {
 
 void MainWindow::AboutCommand() {
   if (!about_) {
-    about_ = new AboutWindow(this);
+    about_ = new AboutWindow();
     about_->on_unload = [this] { about_ = nullptr; };
   }
   about_->show();
@@ -206,9 +215,7 @@ void MainWindow::AboutCommand() {
 void MainWindow::EndProgram() {
   if (ending_) return;
   ending_ = true;
-  // Deleting the secondary windows closes them without running their handlers.
-  delete zoom_.data();
-  delete about_.data();
+  CloseSecondaryWindows();
   hide();
   QCoreApplication::exit(0);
 }

@@ -50,6 +50,7 @@ class MainWindow final : public QWidget {
   void ZoomCommand();   // Command9, "Zoom"
   void AboutCommand();  // Command12, "About"
   void EndProgram();    // Command13, "Exit", and closing the window
+  void CloseSecondaryWindows();
 
   Dialogs& dialogs_;
   std::unique_ptr<QtServices> services_;

@@ -28,8 +28,8 @@ class CentreOnFirstShow final : public QObject {
 
 }  // namespace
 
-void SetUpFixedWindow(QWidget& window, Qt::WindowType kind, QSize client, const QString& title) {
-  window.setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+void SetUpFixedWindow(QWidget& window, QSize client, const QString& title) {
+  window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   window.setWindowTitle(title);
   window.setWindowIcon(AppIcon());

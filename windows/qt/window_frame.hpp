@@ -9,11 +9,13 @@ class QWidget;
 
 namespace vellmora {
 
-// Gives a window of the program its frame: `kind` (Qt::Window for the main
-// window, Qt::Dialog for the secondary ones, which stay out of the task bar),
-// a title and close button but no minimize or maximize button, the program's
-// icon, a fixed client size, and a place in the middle of the screen.
-void SetUpFixedWindow(QWidget& window, Qt::WindowType kind, QSize client, const QString& title);
+// Gives a window of the program its frame: a top-level window of its own
+// with a title and close button but no minimize or maximize button, the
+// program's icon, a fixed client size, and a place in the middle of the
+// screen. The three windows are all of this kind: a dialog, or a window with
+// an owner, would be kept above the main window by the window manager, and
+// none of them is meant to stay in front of the others.
+void SetUpFixedWindow(QWidget& window, QSize client, const QString& title);
 
 // The font the window layouts are made for: a narrow 8-point sans serif
 // (the captions "Room:" and "THE QUALITY MAY BE POOR" just fit their labels).

@@ -9,10 +9,10 @@
 
 namespace vellmora {
 
-ZoomWindow::ZoomWindow(QWidget* owner, const QPixmap& picture) : QWidget(owner) {
+ZoomWindow::ZoomWindow(const QPixmap& picture) {
   setObjectName("Zoom");
   setAttribute(Qt::WA_DeleteOnClose);
-  SetUpFixedWindow(*this, Qt::Dialog, TwipsSize(2520, 2850), "Large Image View ");
+  SetUpFixedWindow(*this, TwipsSize(2520, 2850), "Large Image View ");
 
   auto* label = new QLabel("THE QUALITY MAY BE POOR", this);
   label->setObjectName("Label1");
