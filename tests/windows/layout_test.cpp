@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "tests/windows/viewer_fixture.hpp"
-#include "windows/qt/no_thumbnail.hpp"
+#include "windows/common/no_thumbnail.hpp"
 #include "windows/qt/picture_image.hpp"
 
 namespace vellmora::testing {

@@ -15,7 +15,7 @@
 #include "reader/parse_iff.hpp"
 #include "settings/module.hpp"
 #include "tests/windows/viewer_fixture.hpp"
-#include "windows/qt/no_thumbnail.hpp"
+#include "windows/common/no_thumbnail.hpp"
 #include "windows/qt/picture_image.hpp"
 #include "windows/qt/qt_services.hpp"
 

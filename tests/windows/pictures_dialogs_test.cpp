@@ -12,7 +12,7 @@
 #include "tests/support/temp_folder.hpp"
 #include "windows/qt/dialogs.hpp"
 #include "windows/qt/icon.hpp"
-#include "windows/qt/no_thumbnail.hpp"
+#include "windows/common/no_thumbnail.hpp"
 
 namespace vellmora::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "tests/windows/viewer_fixture.hpp"
-#include "windows/qt/no_thumbnail.hpp"
+#include "windows/common/no_thumbnail.hpp"
 
 namespace vellmora::testing {
 namespace {

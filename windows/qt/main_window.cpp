@@ -19,7 +19,7 @@
 #include "settings/module.hpp"
 #include "windows/qt/about_window.hpp"
 #include "windows/qt/dialogs.hpp"
-#include "windows/qt/no_thumbnail.hpp"
+#include "windows/common/no_thumbnail.hpp"
 #include "windows/qt/picture_image.hpp"
 #include "windows/qt/qt_services.hpp"
 #include "windows/qt/twips.hpp"

@@ -1,4 +1,4 @@
-#include "windows/qt/no_thumbnail.hpp"
+#include "windows/common/no_thumbnail.hpp"
 
 #include <cmath>
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+
+#include "base/picture.hpp"
+
+namespace vellmora::win32 {
+
+// A 32-bit top-down DIB section holding `picture`; null for a null picture.
+// The caller owns it.
+HBITMAP BitmapFromPicture(const Picture& picture);
+
+// The pixels of any bitmap, read through GetDIBits as 32-bit rows from the
+// top, opaque; a null picture when it cannot be read.
+Picture PictureFromBitmap(HBITMAP bitmap);
+
+// The size of a bitmap in pixels; 0 x 0 for none.
+SIZE BitmapSize(HBITMAP bitmap);
+
+// The most pixels one picture may have. A thumbnail is far smaller; a
+// compressed picture of a few bytes that claims more would cost tens of
+// megabytes and a long decode per image-list item.
+inline constexpr int64_t kMaxPicturePixels = 1024 * 1024;
+
+// Whether `bytes` are a Windows bitmap file whose headers, colour table and
+// pixel data all lie inside it, of at most kMaxPicturePixels pixels: what
+// the system's bitmap loader may be given.
+bool IsSoundBitmapFile(std::span<const uint8_t> bytes);
+
+}  // namespace vellmora::win32
