@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/limits.hpp"
 #include "base/picture.hpp"
 
 namespace vellmora::win32 {
@@ -19,11 +20,6 @@ Picture PictureFromBitmap(HBITMAP bitmap);
 
 // The size of a bitmap in pixels; 0 x 0 for none.
 SIZE BitmapSize(HBITMAP bitmap);
-
-// The most pixels one picture may have. A thumbnail is far smaller; a
-// compressed picture of a few bytes that claims more would cost tens of
-// megabytes and a long decode per image-list item.
-inline constexpr int64_t kMaxPicturePixels = 1024 * 1024;
 
 // Whether `bytes` are a Windows bitmap file whose headers, colour table and
 // pixel data all lie inside it, of at most kMaxPicturePixels pixels: what

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "base/file_reader.hpp"
+#include "base/limits.hpp"
 #include "windows/win32/bitmaps.hpp"
 
 namespace vellmora::win32 {
 
 namespace {
-
-// Picture files are thumbnails of at most 64 KB; anything far larger is not
-// read into memory.
-constexpr int64_t kMaxPictureFileBytes = 64 * 1024 * 1024;
 
 Picture Take(HBITMAP bitmap) {
   if (!bitmap) return {};
