@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "base/outcome.hpp"
 #include "cli/commands.hpp"
 #include "cli/picture_source.hpp"
 #include "reader/object_list.hpp"
@@ -17,12 +18,11 @@ namespace {
 
 // Keys keep the order in which they are written.
 using json = nlohmann::ordered_json;
-using Outcome = ParseIFF::Outcome;
 
 // Everything the command reports about one object file.
 struct Reading {
   std::string file;
-  Outcome outcome = Outcome::kNone;
+  OutcomeRecord outcome;
   std::optional<HeadlessServices::Message> message;
   std::optional<std::string> caption;
   json objects = json::array();
@@ -30,19 +30,6 @@ struct Reading {
   json bitmaps = json::array();
   json map;
 };
-
-const char* StatusName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kLoaded:
-      return "ok";
-    case Outcome::kNotAnIff:
-      return "not-an-iff";
-    case Outcome::kNoResourceMap:
-      return "no-resource-map";
-    default:
-      return "cannot-open";
-  }
-}
 
 json Nullable(int value, bool present) {
   return present ? json(value) : json(nullptr);
@@ -90,7 +77,7 @@ void ReadTables(const ParseIFF& reader, const HeadlessServices& services, Readin
                            {"width", Nullable(picture.width, loaded)},
                            {"height", Nullable(picture.height, loaded)}});
   }
-  if (reader.LoadOutcome == Outcome::kLoaded) {
+  if (reader.LoadOutcome.ok()) {
     out.map = {{"offset", reader.MapOffset},
                {"size", reader.MapSize},
                {"object_list", reader.ObjectListOffset},
@@ -110,7 +97,7 @@ Reading Read(const std::string& path) {
   out.outcome = reader.LoadOutcome;
   if (!services.messages().empty()) out.message = services.messages().front();
   if (services.HasCaption("Label4")) out.caption = services.Caption("Label4");
-  if (out.outcome == Outcome::kCannotOpen) return out;
+  if (out.outcome.outcome == Outcome::kCannotOpen) return out;
   ReadObjects(reader, services, out);
   ReadTables(reader, services, out);
   return out;
@@ -118,11 +105,11 @@ Reading Read(const std::string& path) {
 
 json ToJson(const Reading& r) {
   json message = nullptr;
-  if (r.outcome != Outcome::kLoaded && r.message) {
+  if (!r.outcome.ok() && r.message) {
     message = {{"title", r.message->title}, {"text", r.message->text}};
   }
   return {{"file", r.file},
-          {"status", StatusName(r.outcome)},
+          {"status", OutcomeName(r.outcome.outcome)},
           {"message", message},
           {"map", r.map},
           {"caption", r.caption ? json(*r.caption) : json(nullptr)},
@@ -158,8 +145,8 @@ int RunList(const std::string& path, bool as_json) {
     return kExitUsage;
   }
   const Reading r = Read(path);
-  if (r.outcome == Outcome::kCannotOpen) {
-    std::cerr << (r.message ? r.message->text : "Cannot open " + path) << "\n";
+  if (r.outcome.outcome == Outcome::kCannotOpen) {
+    std::cerr << OutcomeText(r.outcome) << "\n";
     return kExitUsage;
   }
   if (as_json) {
@@ -167,8 +154,8 @@ int RunList(const std::string& path, bool as_json) {
   } else {
     PrintTable(r);
   }
-  if (r.outcome != Outcome::kLoaded) {
-    if (!as_json && r.message) std::cerr << r.message->text << "\n";
+  if (!r.outcome.ok()) {
+    if (!as_json) std::cerr << OutcomeText(r.outcome) << "\n";
     return kExitRejected;
   }
   return kExitOk;

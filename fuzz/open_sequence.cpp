@@ -17,7 +17,6 @@ namespace vellmora::hostile {
 namespace {
 
 namespace fs = std::filesystem;
-using Outcome = ParseIFF::Outcome;
 
 // The longest UTF-8 text that kMaxTextBytes bytes decode to: one byte becomes
 // at most three.
@@ -45,24 +44,29 @@ FileState Snapshot(const std::string& path) {
 
 void CheckMessages(const ParseIFF& reader, const HeadlessServices& services, Findings& f) {
   const auto& messages = services.messages();
-  switch (reader.LoadOutcome) {
-    case Outcome::kLoaded:
+  const std::string text = OutcomeText(reader.LoadOutcome);
+  auto one_box = [&](std::string_view title) {
+    return messages.size() == 1 && messages[0].text == text && messages[0].title == title;
+  };
+  switch (reader.LoadOutcome.outcome) {
+    case Outcome::kOk:
     case Outcome::kEmptyPath:
       f.Expect(messages.empty(), "a load that went through showed a message box");
       break;
     case Outcome::kNotAnIff:
-      f.Expect(
-          messages.size() == 1 && messages[0].text == kNotAnIff && messages[0].title == kAppTitle,
-          "a rejected header did not show exactly the \"Not a Valid IFF\" box");
+      f.Expect(one_box(kAppTitle),
+               "a rejected header did not show exactly the \"Not a Valid IFF\" box");
       break;
     case Outcome::kNoResourceMap:
-      f.Expect(messages.size() == 1 && messages[0].text == kNoMapText &&
-                   messages[0].title == kNoMapTitle,
+      f.Expect(one_box(kNoMapTitle),
                "a missing map did not show exactly the \"No Resource Map!\" box");
       break;
     case Outcome::kCannotOpen:
-      f.Expect(messages.size() == 1 && messages[0].text.rfind("Cannot open ", 0) == 0,
+      f.Expect(one_box(kAppTitle),
                "a file that cannot be opened did not show exactly one \"Cannot open\" box");
+      break;
+    case Outcome::kFailed:
+      f.Expect(false, "the load ended early: " + text);
       break;
     case Outcome::kNone:
       f.Expect(false, "LoadIFF left no outcome");
@@ -72,7 +76,7 @@ void CheckMessages(const ParseIFF& reader, const HeadlessServices& services, Fin
 
 void CheckTables(const ParseIFF& reader, const HeadlessServices& services, int64_t file_size,
                  Findings& f) {
-  const bool loaded = reader.LoadOutcome == Outcome::kLoaded;
+  const bool loaded = reader.LoadOutcome.ok();
   for (int count : {reader.ObjectCount, reader.CatalogCount, int{reader.BitmapCount}}) {
     f.Expect(count >= 0 && count <= 255, "a count outside 0 to 255");
     f.Expect(loaded || count == 0, "a rejected file left a count above 0");

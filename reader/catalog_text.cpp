@@ -13,7 +13,7 @@ const char* const kNoDescriptionText =
     "TIP: Check for Thumbnails. There are sometimes hidden objects within non object IFF files.";
 
 void ParseIFF::ReadCatalogTextUnguarded(int16_t index) {
-  ReadError.clear();
+  ReadOutcome = {Outcome::kOk, iffname, {}};
   if (index < 0 || index >= kTableSize) {
     CatalogName = kNoDescriptionName;
     CatalogDesc = kNoDescriptionText;
@@ -22,7 +22,7 @@ void ParseIFF::ReadCatalogTextUnguarded(int16_t index) {
   CatalogName.clear();
   CatalogDesc.clear();
   FileReader file;
-  if (!OpenForRead(file, iffname, ReadError)) return;
+  if (!OpenForRead(file, iffname, ReadOutcome)) return;
 
   auto is_zero = [](uint8_t b) { return b == 0; };
   // The name runs to a zero byte, the skipped part to a byte 1, the description

@@ -37,10 +37,10 @@ std::string TypeTextFor(uint8_t type) {
 }
 
 void ParseIFF::ReadObjectDataUnguarded(int16_t index, int16_t section) {
-  ReadError.clear();
+  ReadOutcome = {Outcome::kOk, iffname, {}};
   if (index < 0 || index >= kTableSize) return;
   FileReader file;
-  if (!OpenForRead(file, iffname, ReadError)) return;
+  if (!OpenForRead(file, iffname, ReadOutcome)) return;
   const int64_t p = ObjectOffset[index];
   if (section == kPriceSection) {
     Price[index] = file.Int16(p + iff::kObjectPrice);

@@ -40,13 +40,13 @@ void ShowObject(ParseIFF& reader, Services& services, int s) {
   if (s < 0 || s >= ParseIFF::kTableSize) return;
   const int16_t itemnum = static_cast<int16_t>(s);
   reader.ReadObjectData(itemnum, ParseIFF::kPriceSection);
-  std::string error = reader.ReadError;
+  OutcomeRecord outcome = reader.ReadOutcome;
   reader.ReadObjectData(itemnum, ParseIFF::kRoomTypeSection);
   const int16_t catalog = static_cast<int16_t>(services.ListItemData(s));
-  if (error.empty()) error = reader.ReadError;
-  if (!error.empty()) {
+  if (outcome.ok()) outcome = reader.ReadOutcome;
+  if (!outcome.ok()) {
     ClearDetails(services);
-    services.MessageBox(error);
+    services.MessageBox(OutcomeText(outcome));
     return;
   }
   services.SetCaption("txtPrice", std::to_string(reader.Price[itemnum]));
@@ -69,6 +69,11 @@ bool OpenObjectFile(ParseIFF& reader, Services& services, const std::string& pat
   reader.LoadIFF(reader.iffname);
   services.ImageListClear();
   reader.LoadThumbnails();
+  // A load that an unexpected failure ended early has left empty tables; say
+  // why the list stays empty.
+  if (reader.LoadOutcome.outcome == Outcome::kFailed) {
+    services.MessageBox(OutcomeText(reader.LoadOutcome));
+  }
   FillObjectList(reader, services);
   if (services.ListCount() > 0) {
     services.ListSelect(0);

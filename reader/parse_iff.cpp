@@ -18,38 +18,37 @@ bool BytesEqual(const std::vector<uint8_t>& bytes, size_t at, const char* text) 
 
 }  // namespace
 
-bool ParseIFF::OpenForRead(FileReader& file, const std::string& path, std::string& error) {
+bool ParseIFF::OpenForRead(FileReader& file, const std::string& path, OutcomeRecord& outcome) {
   std::string reason;
   if (file.Open(path, reason)) return true;
-  error = "Cannot open " + path + ": " + reason;
+  outcome = {Outcome::kCannotOpen, path, reason};
   return false;
 }
 
 void ParseIFF::LoadIFFUnguarded(const std::string& path) {
+  LoadOutcome = {Outcome::kNone, path, {}};
   ObjectListOffset = CatalogListOffset = BitmapListOffset = 0;
   ObjectCount = CatalogCount = 0;
   BitmapCount = 0;
   if (path.empty()) {
-    LoadOutcome = Outcome::kEmptyPath;
+    LoadOutcome.outcome = Outcome::kEmptyPath;
     return;
   }
   services_.ListClear();
 
   FileReader file;
-  std::string error;
-  if (!OpenForRead(file, path, error)) {
-    LoadOutcome = Outcome::kCannotOpen;
-    services_.MessageBox(error);
+  if (!OpenForRead(file, path, LoadOutcome)) {
+    services_.MessageBox(OutcomeText(LoadOutcome));
     return;
   }
   if (!CheckHeader(file)) {
-    LoadOutcome = Outcome::kNotAnIff;
-    services_.MessageBox(kNotAnIff);
+    LoadOutcome.outcome = Outcome::kNotAnIff;
+    services_.MessageBox(OutcomeText(LoadOutcome));
     return;
   }
   if (!LocateMap(file)) {
-    LoadOutcome = Outcome::kNoResourceMap;
-    services_.MessageBox(kNoMapText, kNoMapTitle);
+    LoadOutcome.outcome = Outcome::kNoResourceMap;
+    services_.MessageBox(OutcomeText(LoadOutcome), kNoMapTitle);
     return;
   }
   ScanMap(file);
@@ -57,7 +56,7 @@ void ParseIFF::LoadIFFUnguarded(const std::string& path) {
   ReadCatalogList(file);
   ReadObjectRecords(file);
   ReadBitmapList(file);
-  LoadOutcome = Outcome::kLoaded;
+  LoadOutcome.outcome = Outcome::kOk;
 }
 
 bool ParseIFF::CheckHeader(FileReader& file) {

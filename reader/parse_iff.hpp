@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/limits.hpp"
+#include "base/outcome.hpp"
 #include "base/services.hpp"
 
 namespace vellmora {
@@ -26,8 +27,6 @@ class ParseIFF {
 
   template <class T>
   using Table = std::array<T, kTableSize>;
-
-  enum class Outcome { kNone, kEmptyPath, kCannotOpen, kNotAnIff, kNoResourceMap, kLoaded };
 
   explicit ParseIFF(Services& services) : services_(services) {}
 
@@ -74,12 +73,14 @@ class ParseIFF {
   // Per object, the bitmap entry of its thumbnail or -1 (written by FillObjectList).
   Table<int16_t> ThumbIndex{};
 
-  // How the last LoadIFF ended.
-  Outcome LoadOutcome = Outcome::kNone;
-  // Empty when the last ReadObjectData or ReadCatalogText could open the
-  // file; otherwise the "Cannot open" text, and that read changed nothing
-  // but what it clears before opening.
-  std::string ReadError;
+  // How the last load ended: LoadIFF and the LoadThumbnails after it. An
+  // unexpected failure in either (kFailed) leaves every count at 0 and the
+  // image list empty.
+  OutcomeRecord LoadOutcome;
+  // How the last ReadObjectData or ReadCatalogText ended. When the file could
+  // not be opened (kCannotOpen), that read changed nothing but what it clears
+  // before opening.
+  OutcomeRecord ReadOutcome;
 
  private:
   bool CheckHeader(FileReader& file);
@@ -89,7 +90,8 @@ class ParseIFF {
   void ReadCatalogList(FileReader& file);
   void ReadObjectRecords(FileReader& file);
   void ReadBitmapList(FileReader& file);
-  bool OpenForRead(FileReader& file, const std::string& path, std::string& error);
+  bool OpenForRead(FileReader& file, const std::string& path, OutcomeRecord& outcome);
+  void DiscardLoad() noexcept;
   void LoadIFFUnguarded(const std::string& path);
   void ReadObjectDataUnguarded(int16_t index, int16_t section);
   void ReadCatalogTextUnguarded(int16_t index);
@@ -108,12 +110,8 @@ std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader);
 std::string RoomTextFor(uint8_t room);
 std::string TypeTextFor(uint8_t type);
 
-// The message texts and captions of the reading module.
-inline constexpr const char* kNotAnIff = "Not a Valid IFF";
-inline constexpr const char* kNoMapTitle = "No Resource Map!";
-inline constexpr const char* kNoMapText =
-    "Future versions will support objects\r\nwithout a Resource Map, however\r\n"
-    "this version requires one.";
+// The captions and texts of the reading module (the texts of its failures are
+// in base/outcome.hpp).
 inline constexpr const char* kObjectCountCaption = "Number of Objects: ";
 inline constexpr const char* kNoDescriptionName = "No Description";
 extern const char* const kNoDescriptionText;

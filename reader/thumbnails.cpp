@@ -25,8 +25,10 @@ void ParseIFF::LoadThumbnailsUnguarded() {
   const std::string folder = services_.ProgramFolder();
 
   FileReader file;
-  std::string error;
-  if (!OpenForRead(file, iffname, error)) {
+  // A file that has gone since LoadIFF is no failure of the load: its
+  // pictures are placeholders, and selecting an object reports it.
+  OutcomeRecord unopened;
+  if (!OpenForRead(file, iffname, unopened)) {
     // Keep one item per bitmap entry, so the thumbnail numbers still line up.
     for (int k = 0; k < count; ++k) services_.ImageListAdd(Picture{});
     return;

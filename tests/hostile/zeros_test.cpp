@@ -21,7 +21,6 @@
 namespace vellmora::hostile {
 namespace {
 
-using Outcome = ParseIFF::Outcome;
 constexpr int64_t kGigabyte = int64_t{1} << 30;
 
 // The bytes this process has read from files so far, or nothing where the
@@ -89,7 +88,7 @@ TEST_P(LargeFileOfZeros, IsJudgedByItsFirstBlocks) {
   OpenObjectFile(reader, services, path);
   const int64_t read = *BytesReadSoFar() - before;
 
-  EXPECT_EQ(reader.LoadOutcome, GetParam().outcome);
+  EXPECT_EQ(reader.LoadOutcome.outcome, GetParam().outcome);
   EXPECT_EQ(services.ListCount(), 0);
   // The second look at /proc/self/io counts its own few hundred bytes too.
   EXPECT_LE(read, GetParam().blocks * FileReader::kBlockSize + 4096);
@@ -101,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SparseCase{"HeaderWithMapOffsetZero", Header(0), Outcome::kNoResourceMap, 1},
                       SparseCase{"MapOffsetInTheMiddle", Header(512u << 20),
                                  Outcome::kNoResourceMap, 2},
-                      SparseCase{"EmptyMapThenZeros", HeaderAndEmptyMap(), Outcome::kLoaded, 1}),
+                      SparseCase{"EmptyMapThenZeros", HeaderAndEmptyMap(), Outcome::kOk, 1}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST(ReadObjectData, VanishedFileIsReportedAndChangesNothing) {
   f.Load(fixture::ObjectFile({{"A", 1, 10, 1, 2, 0}}, {}, {}));
   f.reader.iffname = f.files.path() + "/gone.iff";
   f.reader.ReadObjectData(0, 1);
-  EXPECT_EQ(f.reader.ReadError,
+  EXPECT_EQ(f.reader.ReadOutcome.outcome, Outcome::kCannotOpen);
+  EXPECT_EQ(OutcomeText(f.reader.ReadOutcome),
             "Cannot open " + f.reader.iffname + ": " + testing::MissingFileReason());
   EXPECT_EQ(f.reader.Price[0], 0);
 }
@@ -121,7 +122,7 @@ TEST_P(CatalogText, ReadsNameAndDescription) {
   ReaderFixture f;
   LoadCatalog(f, GetParam().tail, GetParam().last_chunk);
   f.reader.ReadCatalogText(0);
-  EXPECT_EQ(f.reader.ReadError, "");
+  EXPECT_EQ(f.reader.ReadOutcome.outcome, Outcome::kOk);
   EXPECT_EQ(f.reader.CatalogName, GetParam().catalog_name);
   EXPECT_EQ(f.reader.CatalogDesc, GetParam().catalog_desc);
 }
@@ -166,7 +167,7 @@ TEST(ReadCatalogText, NoCatalogueGivesTheFixedTextsWithoutOpeningTheFile) {
   ReaderFixture f;
   f.reader.iffname = f.files.path() + "/never-there.iff";
   f.reader.ReadCatalogText(-1);
-  EXPECT_EQ(f.reader.ReadError, "");  // the missing file was not opened
+  EXPECT_EQ(f.reader.ReadOutcome.outcome, Outcome::kOk);  // the missing file was not opened
   EXPECT_EQ(f.reader.CatalogName, "No Description");
   EXPECT_EQ(f.reader.CatalogDesc,
             "There is no description for this object. The most likely cause of this message is "

@@ -13,7 +13,6 @@ namespace {
 using fixture::Bytes;
 using fixture::IffFile;
 using testing::ReaderFixture;
-using Outcome = ParseIFF::Outcome;
 
 const std::string kNotAnIffBox = "MessageBox Vellmora Viewer|Not a Valid IFF";
 const std::string kNoMapBox =
@@ -50,7 +49,7 @@ TEST_P(Rejection, ShowsItsMessageAndLeavesNoTables) {
 
   f.Load(GetParam().make());
 
-  EXPECT_EQ(f.reader.LoadOutcome, GetParam().outcome);
+  EXPECT_EQ(f.reader.LoadOutcome.outcome, GetParam().outcome);
   EXPECT_EQ(f.services.log.front(), "ListClear");
   ASSERT_EQ(f.services.messages().size(), 1u);
   EXPECT_EQ(f.services.log.at(1), GetParam().box);
@@ -157,7 +156,7 @@ TEST_P(MapScan, FindsTagsInExactlyMapSizePlusOneWindows) {
   MapFile m = FileWithMap(TagAt(c.tag, c.at), c.size, 300);
   ReaderFixture f;
   f.Load(m.bytes);
-  ASSERT_EQ(f.reader.LoadOutcome, Outcome::kLoaded);
+  ASSERT_EQ(f.reader.LoadOutcome.outcome, Outcome::kOk);
   EXPECT_EQ(f.reader.MapSize, static_cast<int32_t>(c.size & 0xFFFF));
   const int32_t expected = c.found ? m.map + 96 + static_cast<int32_t>(c.at) + 4 : 0;
   if (c.tag == "DJBO") {
@@ -192,7 +191,7 @@ TEST(MapScanRules, LastOccurrenceWinsAndWindowsPastTheFileNeverMatch) {
   MapFile m = FileWithMap(lists, 0xFFFF);
   ReaderFixture f;
   f.Load(m.bytes);
-  ASSERT_EQ(f.reader.LoadOutcome, Outcome::kLoaded);
+  ASSERT_EQ(f.reader.LoadOutcome.outcome, Outcome::kOk);
   EXPECT_EQ(f.reader.CatalogListOffset, m.map + 96 + 4 + 4 + 2 + 4);
   EXPECT_EQ(f.reader.ObjectListOffset, 0);
   EXPECT_TRUE(f.services.messages().empty());
@@ -203,7 +202,7 @@ TEST(LoadIFF, MapWithoutTheThreeTypesChangesNothingButTheLists) {
   f.Load(fixture::ObjectFile({{"Chair", 1, 1, 1, 1, 1}}, {}, {}), "first.iff");
   f.services.log.clear();
   f.Load(fixture::ObjectFile({}, {}, {}));
-  EXPECT_EQ(f.reader.LoadOutcome, Outcome::kLoaded);
+  EXPECT_EQ(f.reader.LoadOutcome.outcome, Outcome::kOk);
   EXPECT_EQ(f.services.log, (std::vector<std::string>{"ListClear", "ImageListClear"}));
   EXPECT_EQ(f.reader.ObjectCount, 0);
   EXPECT_EQ(f.services.Caption("Label4"), "Number of Objects: 1");
@@ -214,7 +213,7 @@ TEST(LoadIFF, EmptyPathOnlyResetsTheCounts) {
   f.Load(fixture::ObjectFile({{"Chair", 1, 1, 1, 1, 1}}, {{1, "n", "d"}}, {}));
   f.services.log.clear();
   f.reader.LoadIFF("");
-  EXPECT_EQ(f.reader.LoadOutcome, Outcome::kEmptyPath);
+  EXPECT_EQ(f.reader.LoadOutcome.outcome, Outcome::kEmptyPath);
   EXPECT_TRUE(f.services.log.empty());
   EXPECT_EQ(f.reader.ObjectCount, 0);
   EXPECT_EQ(f.reader.CatalogCount, 0);
@@ -227,7 +226,7 @@ TEST(LoadIFF, FileThatCannotBeOpenedIsReportedWithTheReason) {
   f.services.log.clear();
   const std::string missing = f.files.path() + "/missing.iff";
   f.reader.LoadIFF(missing);
-  EXPECT_EQ(f.reader.LoadOutcome, Outcome::kCannotOpen);
+  EXPECT_EQ(f.reader.LoadOutcome.outcome, Outcome::kCannotOpen);
   EXPECT_EQ(f.services.log, (std::vector<std::string>{
                                 "ListClear", "MessageBox Vellmora Viewer|Cannot open " + missing +
                                                  ": " + testing::MissingFileReason()}));
@@ -235,7 +234,7 @@ TEST(LoadIFF, FileThatCannotBeOpenedIsReportedWithTheReason) {
 
   f.services.log.clear();
   f.reader.LoadIFF(f.files.path());  // a folder is no object file either
-  EXPECT_EQ(f.reader.LoadOutcome, Outcome::kCannotOpen);
+  EXPECT_EQ(f.reader.LoadOutcome.outcome, Outcome::kCannotOpen);
   EXPECT_EQ(f.services.log.at(1), "MessageBox Vellmora Viewer|Cannot open " + f.files.path() +
                                       ": " + testing::FolderReason());
 }

@@ -231,7 +231,7 @@ TEST(Lists, CountsAndEntriesPastTheEndOfTheFileReadAsZero) {
   file.AddMap({lists});
   ReaderFixture f;
   f.Load(file.bytes());
-  EXPECT_EQ(f.reader.LoadOutcome, ParseIFF::Outcome::kLoaded);
+  EXPECT_EQ(f.reader.LoadOutcome.outcome, Outcome::kOk);
   EXPECT_EQ(f.reader.ObjectCount, 255);
   EXPECT_EQ(f.reader.CatalogCount, 255);
   EXPECT_EQ(f.reader.BitmapCount, 255);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+namespace vellmora {
+
+// How a routine that can fail ended: one enumeration for every such routine
+// of the reading module, the tool and the windows, so that a failure reads
+// the same wherever it is reported.
+enum class Outcome {
+  kNone,           // the routine has not run yet
+  kOk,             // it went through
+  kEmptyPath,      // there was no file to open: the path was empty
+  kCannotOpen,     // the file could not be opened
+  kNotAnIff,       // the file does not begin with the object-file header
+  kNoResourceMap,  // the file's header points at no resource map
+  kFailed,         // an unexpected failure (out of memory, say) ended it early
+};
+
+// An outcome as a routine records it, with what its text names: the file
+// concerned and, when it could not be opened, the system's reason.
+struct OutcomeRecord {
+  Outcome outcome = Outcome::kNone;
+  std::string path;
+  std::string reason;
+
+  bool ok() const { return outcome == Outcome::kOk; }
+};
+
+// The texts of an object file's rejections, as the message boxes show them;
+// a missing map has a title of its own.
+inline constexpr const char* kNotAnIff = "Not a Valid IFF";
+inline constexpr const char* kNoMapTitle = "No Resource Map!";
+inline constexpr const char* kNoMapText =
+    "Future versions will support objects\r\nwithout a Resource Map, however\r\n"
+    "this version requires one.";
+
+// The text that tells the user about an outcome, as message boxes and the
+// tool show it: "Cannot open PATH: REASON", "Not a Valid IFF", ... Empty for
+// kNone, kOk and kEmptyPath, which are no failure.
+std::string OutcomeText(const OutcomeRecord& record);
+
+// A short, stable name for machine-readable output ("ok", "cannot-open", ...).
+const char* OutcomeName(Outcome outcome);
+
+}  // namespace vellmora
