@@ -7,7 +7,7 @@
 #include <windows.h>
 #endif
 
-namespace vellmora::settings {
+namespace vellmora {
 
 namespace {
 
@@ -205,4 +205,8 @@ std::string FromCodePage(std::string_view bytes) {
 }
 #endif
 
-}  // namespace vellmora::settings
+std::string FromCodePage(std::span<const uint8_t> bytes) {
+  return FromCodePage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace vellmora

@@ -5,18 +5,24 @@
 // Windows (the code page of a default Wine set-up), the ANSI code page on
 // Windows.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
-namespace vellmora::settings {
+namespace vellmora {
 
 // UTF-8 to 8-bit text. A character the code page cannot hold becomes '?'
 // (one for each of its UTF-16 units), and so does a byte that is not valid
 // UTF-8, as the platform's own conversion does.
 std::string ToCodePage(std::string_view utf8);
 
-// 8-bit text to UTF-8. Every byte gives one character.
+// 8-bit text to UTF-8. Every byte gives one character: the five bytes that
+// Windows-1252 leaves unassigned map to the control characters of the same
+// value. Object files' text and the platform functions' results both come
+// this way.
 std::string FromCodePage(std::string_view bytes);
+std::string FromCodePage(std::span<const uint8_t> bytes);
 
 // One UTF-16 code unit to its Windows-1252 byte, or '?' when it has none.
 char Cp1252FromUnit(char16_t unit);
@@ -37,4 +43,4 @@ void AppendUtf8(std::string& out, char32_t c);
 // yields U+FFFD and advances by one.
 char32_t NextCodePoint(std::string_view text, size_t& pos);
 
-}  // namespace vellmora::settings
+}  // namespace vellmora

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "settings/case_fold.hpp"
+#include "base/wildcard.hpp"
 #include "settings/path_text.hpp"
 
 namespace vellmora::settings {
@@ -22,7 +22,7 @@ std::string FindMatchingFile(const std::string& pattern) {
   for (const fs::directory_entry& entry : it) {
     const std::string name = TextOf(entry.path().filename());
     if (name.empty() || name.front() == '.') continue;
-    if (!WildcardMatchFolded(last, name)) continue;
+    if (!WildcardMatch(last, name)) continue;
     if (entry.is_regular_file(ec) && !ec) return name;
   }
   return {};

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/case_fold.hpp"
 #include "base/code_page.hpp"
-#include "settings/case_fold.hpp"
 #include "settings/text_file.hpp"
 
 namespace vellmora::settings {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "settings/case_fold.hpp"
+#include "base/case_fold.hpp"
 #include "settings/path_text.hpp"
 
 namespace vellmora::settings {

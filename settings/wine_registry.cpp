@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
+#include "base/case_fold.hpp"
 #include "base/code_page.hpp"
-#include "settings/case_fold.hpp"
 
 namespace vellmora::settings {
 

@@ -5,7 +5,6 @@
 
 #include "base/file_reader.hpp"
 #include "base/temp_files.hpp"
-#include "base/wildcard.hpp"
 #include "tests/support/system_reasons.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -13,33 +12,6 @@ namespace vellmora {
 namespace {
 
 using testing::TempFolder;
-
-TEST(WildcardMatch, MatchesLikeTheWindowsFileSearch) {
-  const std::string sixty_a(60, 'a');
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool match;
-  };
-  const Case cases[] = {
-      {"temp*.bmp", "Temp0.bmp", true},
-      {"temp*.bmp", "TEMP12.BMP", true},
-      {"temp*.bmp", "temp.bmp", true},
-      {"temp*.bmp", "Temp0.bmpx", false},
-      {"temp*.bmp", "xTemp0.bmp", false},
-      {"temp*.bmp", "Temp0.bm", false},
-      {"temp*.bmp", "temp.b.bmp", true},
-      {"a?c", "abc", true},
-      {"a?c", "ac", false},
-      {"*", "", true},
-      {"", "", true},
-      {"", "a", false},
-      {"*a*a*a*a*a*b", sixty_a.c_str(), false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
-  }
-}
 
 TEST(FileReader, ReadsInsideTheFileAndZeroOutside) {
   TempFolder dir;

@@ -1,7 +1,6 @@
 // An object's price, room and type, and the catalogue name and description.
 #include <gtest/gtest.h>
 
-#include "reader/ansi_text.hpp"
 #include "tests/reader/reader_fixture.hpp"
 #include "tests/support/system_reasons.hpp"
 
@@ -190,21 +189,6 @@ TEST(ReadCatalogText, LongTextsAreCutAtTheTextLimit) {
   EXPECT_EQ(f.reader.CatalogName, std::string(kMaxTextBytes, 'n'));
   // The description is found after the whole name, not after the cut.
   EXPECT_EQ(f.reader.CatalogDesc, std::string(kMaxTextBytes, 'd'));
-}
-
-TEST(DecodeAnsi, MapsEveryByteToOneCharacter) {
-  struct Case {
-    Bytes in;
-    std::string out;
-  };
-  const Case cases[] = {
-      {{'A', 'z', ' '}, "Az "},
-      {{0x80, 0x85, 0x96, 0x99, 0x9F}, "\u20ac\u2026\u2013\u2122\u0178"},
-      {{0x81, 0x8D, 0x8F, 0x90, 0x9D}, "\u0081\u008d\u008f\u0090\u009d"},
-      {{0xA0, 0xA3, 0xE9, 0xFF}, "\u00a0\u00a3\u00e9\u00ff"},
-      {{0x01, 0x7F}, "\x01\x7f"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DecodeAnsi(c.in), c.out);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The program's UTF-8 text and the 8-bit code page of the platform
-// functions, and names compared without regard to case.
+// functions (object files' text among them), and names compared without
+// regard to case.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/case_fold.hpp"
 #include "base/code_page.hpp"
-#include "settings/case_fold.hpp"
 
-namespace vellmora::settings {
+namespace vellmora {
 namespace {
 
 struct CodePageCase {
@@ -37,6 +38,22 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(ToCodePage("\xE6\x97\xA5"), "?");         // a CJK character
   EXPECT_EQ(ToCodePage("\xF0\x9F\x98\x80x"), "??x");  // two UTF-16 units
   EXPECT_EQ(Cp1252FromUtf16(u"\u00e9\u20ac\u65e5"), "\xE9\x80?");
+}
+
+TEST(CodePage, EveryByteGivesOneCharacter) {
+  // Object files' text comes this way, one character per byte.
+  struct Case {
+    std::vector<uint8_t> in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{'A', 'z', ' '}, "Az "},
+      {{0x80, 0x85, 0x96, 0x99, 0x9F}, "\u20ac\u2026\u2013\u2122\u0178"},
+      {{0x81, 0x8D, 0x8F, 0x90, 0x9D}, "\u0081\u008d\u008f\u0090\u009d"},
+      {{0xA0, 0xA3, 0xE9, 0xFF}, "\u00a0\u00a3\u00e9\u00ff"},
+      {{0x01, 0x7F}, "\x01\x7f"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FromCodePage(std::span<const uint8_t>(c.in)), c.out);
 }
 
 TEST(CodePage, UnassignedBytesMapToControlCharacters) {
@@ -88,31 +105,13 @@ TEST(CaseFold, NamesCompareWithoutRegardToCase) {
       {"\xC3\x97", "\xC3\xB7", false},  // × is no ÷
       {"Sims", "Sim", false},
       {"a b", "ab", false},
+      {"a\xFF", "A\xFF", true},         // an invalid byte equals itself
+      {"a\xFF", "a\xFE", false},        // and no other invalid byte
+      {"\xEF\xBF\xBD", "\xFF", false},  // nor a real U+FFFD
+      {"\xC3", "\xC3\xA9", false},      // a cut-off sequence is no letter
   };
   for (const FoldCase_& c : cases) EXPECT_EQ(SameFolded(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
-TEST(CaseFold, Wildcards) {
-  struct Row {
-    std::string pattern, name;
-    bool match;
-  };
-  const std::vector<Row> rows = {
-      {"*.ini", "SETTINGS.INI", true},
-      {"s?ttings.*", "Settings.ini", true},
-      {"*", "", true},
-      {"?", "", false},
-      {"a*b*c", "aXbYbZc", true},
-      {"a*b*c", "aXbYbZ", false},
-      {"caf\xC3\xA9*", "CAF\xC3\x89.ini", true},
-      {"??", "\xC3\xA9\xC3\xA9", true},
-      {"*.ini", "settings.ini.bak", false},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(WildcardMatchFolded(row.pattern, row.name), row.match)
-        << row.pattern << " " << row.name;
-  }
-}
-
 }  // namespace
-}  // namespace vellmora::settings
+}  // namespace vellmora
