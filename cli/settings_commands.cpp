@@ -9,6 +9,7 @@
 
 #include "cli/commands.hpp"
 #include "settings/module.hpp"
+#include "settings/registry_roots.hpp"
 
 namespace vellmora::cli {
 
@@ -51,6 +52,15 @@ RegValue DefaultFor(const std::string& type, const std::string& text) {
   }
   if ((type == "B" || type == "b") && (text == "true" || text == "false")) return text == "true";
   return text;
+}
+
+// The ROOT argument's help: the registry root names, or a profile file.
+std::string RootHelp() {
+  std::string help;
+  for (const settings::RegistryRootName& root : settings::kRegistryRootNames) {
+    help += std::string(root.name) + ", ";
+  }
+  return help + "or a profile file";
 }
 
 int RunLocate(bool as_json) {
@@ -108,8 +118,7 @@ void AddReadValueCommand(CLI::App& app, std::function<int()>& run) {
   auto* cmd = app.add_subcommand(
       "read-value", "Reads one value from the registry or a profile file, as the viewer would");
   auto args = std::make_shared<ReadValueArgs>();
-  cmd->add_option("ROOT", args->root, "HKCU, HKLM, HKU, HKDD, HKCC, HKCR, or a profile file")
-      ->required();
+  cmd->add_option("ROOT", args->root, RootHelp())->required();
   cmd->add_option("KEYPATH", args->key_path, "The registry key path, or the profile section")
       ->required();
   cmd->add_option("NAME", args->name, "The value name, or the profile key")->required();

@@ -7,27 +7,13 @@
 
 #include "base/code_page.hpp"
 #include "settings/provider.hpp"
+#include "settings/registry_roots.hpp"
 
 namespace vellmora::settings {
 
 std::string SimsPath;
 
 namespace {
-
-struct RootName {
-  const char* name;
-  uint32_t code;
-};
-
-// Compared in this order; the first equal name gives the root.
-constexpr std::array<RootName, 6> kRootNames = {{
-    {"HKCU", 0x80000001u},
-    {"HKLM", 0x80000002u},
-    {"HKU", 0x80000003u},
-    {"HKDD", 0x80000006u},
-    {"HKCC", 0x80000005u},
-    {"HKCR", 0x80000000u},
-}};
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](char c) {
@@ -122,7 +108,7 @@ int32_t ReadRegistry(Provider& provider, uint32_t root, const std::string& key_p
 
 uint32_t RootKeyFromName(const std::string& root, Provider& provider) {
   const std::string upper = Upper(root);
-  for (const RootName& entry : kRootNames) {
+  for (const RegistryRootName& entry : kRegistryRootNames) {
     if (upper == entry.name) return entry.code;
   }
   return provider.FindFile(root).empty() ? kRootUnknown : kRootProfileFile;

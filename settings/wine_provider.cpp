@@ -7,6 +7,7 @@
 #include "base/code_page.hpp"
 #include "settings/file_search.hpp"
 #include "settings/profile_file.hpp"
+#include "settings/registry_roots.hpp"
 #include "settings/text_file.hpp"
 #include "settings/wine_prefix.hpp"
 
@@ -14,9 +15,6 @@ namespace vellmora::settings {
 
 namespace {
 
-constexpr uint32_t kRootCurrentUser = 0x80000001u;
-constexpr uint32_t kRootLocalMachine = 0x80000002u;
-constexpr uint32_t kRootUsers = 0x80000003u;
 constexpr int32_t kErrorInvalidHandle = 6;
 constexpr int32_t kErrorBadPathname = 161;
 
