@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "base/code_page.hpp"
@@ -96,7 +97,17 @@ int32_t ReadRegistry(Provider& provider, uint32_t root, const std::string& key_p
   KeyHandle key = 0;
   int32_t status = provider.OpenKey(root, key_path, key);
   if (status != kErrorSuccess) return status;
-  status = QueryByLetter(provider, key, name, letter, result);
+  try {
+    status = QueryByLetter(provider, key, name, letter, result);
+  } catch (...) {
+    // The read ends here, but never with the key left open.
+    try {
+      provider.CloseKey(key);
+    } catch (...) {
+      // The failure that ended the read is the one reported.
+    }
+    throw;
+  }
   if (status != kErrorSuccess) {
     provider.CloseKey(key);
     return status;
@@ -106,33 +117,49 @@ int32_t ReadRegistry(Provider& provider, uint32_t root, const std::string& key_p
 
 }  // namespace
 
-uint32_t RootKeyFromName(const std::string& root, Provider& provider) {
-  const std::string upper = Upper(root);
-  for (const RegistryRootName& entry : kRegistryRootNames) {
-    if (upper == entry.name) return entry.code;
+uint32_t RootKeyFromName(const std::string& root, Provider& provider) noexcept {
+  // A failure anywhere here, the file search's included, finds no root.
+  try {
+    const std::string upper = Upper(root);
+    for (const RegistryRootName& entry : kRegistryRootNames) {
+      if (upper == entry.name) return entry.code;
+    }
+    return provider.FindFile(root).empty() ? kRootUnknown : kRootProfileFile;
+  } catch (...) {
+    return kRootUnknown;
   }
-  return provider.FindFile(root).empty() ? kRootUnknown : kRootProfileFile;
 }
 
 int32_t ReadRegValue(Provider& provider, std::string root, std::string key_path,
                      std::string value_name, std::string type, RegValue default_value,
-                     RegValue& result) {
-  result = default_value;
-  const uint32_t code = RootKeyFromName(root, provider);
-  if (code == kRootUnknown) return kStatusNotCalled;
-  const std::string letter = Upper(type);
-  if (code == kRootProfileFile) {
-    return ReadProfile(provider, root, key_path, value_name, letter, default_value, result);
+                     RegValue& result) noexcept {
+  // The viewer reads its one setting while its main window is created: no
+  // failure may leave here. A read that fails on the way delivers the
+  // default with a status that says why (moving the default cannot throw).
+  try {
+    result = default_value;
+    const uint32_t code = RootKeyFromName(root, provider);
+    if (code == kRootUnknown) return kStatusNotCalled;
+    const std::string letter = Upper(type);
+    if (code == kRootProfileFile) {
+      return ReadProfile(provider, root, key_path, value_name, letter, default_value, result);
+    }
+    return ReadRegistry(provider, code, key_path, value_name, letter, result);
+  } catch (const std::bad_alloc&) {
+    result = std::move(default_value);
+    return kErrorNotEnoughMemory;
+  } catch (...) {
+    result = std::move(default_value);
+    return kErrorInternal;
   }
-  return ReadRegistry(provider, code, key_path, value_name, letter, result);
 }
 
-uint32_t RootKeyFromName(const std::string& root) {
+uint32_t RootKeyFromName(const std::string& root) noexcept {
   return RootKeyFromName(root, PlatformProvider());
 }
 
 int32_t ReadRegValue(std::string root, std::string key_path, std::string value_name,
-                     std::string type, RegValue default_value, RegValue& result) {
+                     std::string type, RegValue default_value, RegValue& result) noexcept {
   return ReadRegValue(PlatformProvider(), std::move(root), std::move(key_path),
                       std::move(value_name), std::move(type), std::move(default_value), result);
 }

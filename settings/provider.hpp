@@ -20,6 +20,12 @@ inline constexpr int32_t kErrorSuccess = 0;
 inline constexpr int32_t kErrorFileNotFound = 2;
 inline constexpr int32_t kErrorMoreData = 234;
 
+// What a read that failed inside the reader returns, in the registry's
+// codes: ERROR_NOT_ENOUGH_MEMORY when memory ran out, ERROR_INTERNAL_ERROR
+// for any other failure (a provider's exception, a file system error).
+inline constexpr int32_t kErrorNotEnoughMemory = 8;
+inline constexpr int32_t kErrorInternal = 1359;
+
 // The status left when no platform function was called.
 inline constexpr int32_t kStatusNotCalled = 99;
 
@@ -75,10 +81,13 @@ class Provider {
 // prefix's registry and our own profile reader elsewhere.
 Provider& PlatformProvider();
 
-// RootKeyFromName and ReadRegValue on a given provider.
-uint32_t RootKeyFromName(const std::string& root, Provider& provider);
+// RootKeyFromName and ReadRegValue on a given provider. Neither lets an
+// exception out, the provider's own included: a failing file search finds
+// no root, and a read that fails delivers the default with
+// kErrorNotEnoughMemory or kErrorInternal (an opened key is closed).
+uint32_t RootKeyFromName(const std::string& root, Provider& provider) noexcept;
 int32_t ReadRegValue(Provider& provider, std::string root, std::string key_path,
                      std::string value_name, std::string type, RegValue default_value,
-                     RegValue& result);
+                     RegValue& result) noexcept;
 
 }  // namespace vellmora::settings

@@ -44,14 +44,15 @@ std::vector<std::string> PathComponents(const std::string& rest) {
 std::optional<fs::path> MatchFolder(const fs::path& folder, const std::string& name) {
   const fs::path exact = folder / PathOf(name);
   if (IsFolder(exact)) return exact;
+  // increment(ec) rather than a range loop, which throws when the listing
+  // fails half-way: a folder that cannot be listed holds no match.
   std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return std::nullopt;
   std::vector<std::string> matches;
-  for (const fs::directory_entry& entry : it) {
-    const std::string candidate = TextOf(entry.path().filename());
-    if (SameFolded(candidate, name) && IsFolder(entry.path())) matches.push_back(candidate);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string candidate = TextOf(it->path().filename());
+    if (SameFolded(candidate, name) && IsFolder(it->path())) matches.push_back(candidate);
   }
+  if (ec) return std::nullopt;
   if (matches.empty()) return std::nullopt;
   return folder / PathOf(*std::min_element(matches.begin(), matches.end()));
 }

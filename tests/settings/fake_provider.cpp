@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace vellmora::settings::testing {
 
@@ -21,6 +22,11 @@ void FakeProvider::AddValue(uint32_t root, const std::string& path, const std::s
   keys[{root, path}][name] = std::move(bytes);
 }
 
+void FakeProvider::Call(const std::string& kind, const std::string& line) {
+  calls.push_back(line);
+  if (fault && kind == fault_at) std::rethrow_exception(std::exchange(fault, nullptr));
+}
+
 Bytes FakeProvider::TextWithZero(const std::string& text) {
   Bytes bytes = Text(text);
   bytes.push_back(0);
@@ -28,7 +34,7 @@ Bytes FakeProvider::TextWithZero(const std::string& text) {
 }
 
 int32_t FakeProvider::OpenKey(uint32_t root, const std::string& path, KeyHandle& key) {
-  calls.push_back("open " + Hex(root) + " " + path);
+  Call("open", "open " + Hex(root) + " " + path);
   if (keys.count({root, path}) == 0) return kErrorFileNotFound;
   key = next_++;
   open_[key] = {root, path};
@@ -38,7 +44,7 @@ int32_t FakeProvider::OpenKey(uint32_t root, const std::string& path, KeyHandle&
 
 int32_t FakeProvider::QueryValue(KeyHandle key, const std::string& name, uint8_t* data,
                                  uint32_t& size) {
-  calls.push_back("query " + name + " " + std::to_string(size));
+  Call("query", "query " + name + " " + std::to_string(size));
   if (data == nullptr) calls.push_back("null data");
   int32_t code = Query(key, name, data, size);
   if (!forced_query_codes.empty()) {
@@ -60,16 +66,16 @@ int32_t FakeProvider::Query(KeyHandle key, const std::string& name, uint8_t* dat
 }
 
 int32_t FakeProvider::CloseKey(KeyHandle key) {
-  calls.push_back("close");
   if (open_.erase(key) > 0) --open_keys;
+  Call("close", "close");
   return close_code;
 }
 
 uint32_t FakeProvider::ProfileString(const std::string& section, const std::string& key,
                                      const std::string& default_text, char* buffer, uint32_t size,
                                      const std::string& file) {
-  calls.push_back("profile-string " + file + " [" + section + "] " + key +
-                  " default=" + default_text + " size=" + std::to_string(size));
+  Call("profile-string", "profile-string " + file + " [" + section + "] " + key +
+                             " default=" + default_text + " size=" + std::to_string(size));
   const auto found = profile.find(section + "/" + key);
   const std::string& text = found == profile.end() ? default_text : found->second;
   const size_t n = std::min<size_t>(text.size(), size - 1);
@@ -80,15 +86,15 @@ uint32_t FakeProvider::ProfileString(const std::string& section, const std::stri
 
 uint32_t FakeProvider::ProfileInt(const std::string& section, const std::string& key,
                                   int32_t default_value, const std::string& file) {
-  calls.push_back("profile-int " + file + " [" + section + "] " + key +
-                  " default=" + std::to_string(default_value));
+  Call("profile-int", "profile-int " + file + " [" + section + "] " + key +
+                          " default=" + std::to_string(default_value));
   const auto found = profile.find(section + "/" + key);
   if (found == profile.end()) return static_cast<uint32_t>(default_value);
   return static_cast<uint32_t>(std::stol(found->second));
 }
 
 std::string FakeProvider::FindFile(const std::string& pattern) {
-  calls.push_back("find " + pattern);
+  Call("find", "find " + pattern);
   return files.count(pattern) > 0 ? pattern.substr(pattern.find_last_of("/\\") + 1) : "";
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +38,11 @@ class FakeProvider final : public Provider {
   std::vector<std::string> calls;
   // Keys opened and not closed.
   int open_keys = 0;
+  // A fault: the first call of this kind ("find", "open", "query", "close",
+  // "profile-string", "profile-int") throws `fault` once it is logged; a
+  // close throws after it has closed the key.
+  std::string fault_at;
+  std::exception_ptr fault;
 
   void AddValue(uint32_t root, const std::string& path, const std::string& name, Bytes bytes);
   static Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -57,6 +63,8 @@ class FakeProvider final : public Provider {
   // What the real function does: the value's bytes, or 234 and the size
   // needed when they do not fit.
   int32_t Query(KeyHandle key, const std::string& name, uint8_t* data, uint32_t& size);
+  // Logs the call and throws the fault when it is due.
+  void Call(const std::string& kind, const std::string& line);
 
   std::map<KeyHandle, std::pair<uint32_t, std::string>> open_;
   KeyHandle next_ = 100;
