@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument("file", "An object file to open at start.", "[FILE]");
+  const QCommandLineOption quit_after_open(
+      "quit-after-open", "End once FILE is open and the window drawn (for timing the start).");
+  parser.addOption(quit_after_open);
   parser.process(app);
 
   vellmora::QtPictureLoader loader;
@@ -34,7 +37,13 @@ int main(int argc, char** argv) {
   if (!files.isEmpty()) {
     const QString path = QFileInfo(files.first()).absoluteFilePath();
     // Opened once the window is on screen, so its messages have a parent to show over.
-    QTimer::singleShot(0, &window, [&window, path] { window.OpenPath(path); });
+    const bool quit = parser.isSet(quit_after_open);
+    QTimer::singleShot(0, &window, [&window, path, quit] {
+      window.OpenPath(path);
+      if (!quit) return;
+      window.repaint();
+      QCoreApplication::exit(0);
+    });
   }
   return QApplication::exec();
 }

@@ -1,4 +1,4 @@
-// vellmora-viewer.exe [FILE]: the viewer's main window on Win32; a file named
+// vellmora-viewer.exe [--quit-after-open] [FILE]: the viewer's main window on Win32; a file named
 // on the command line is opened at start as if it had been chosen in the
 // dialog.
 #include <windows.h>
@@ -14,20 +14,29 @@
 
 namespace {
 
-// The file named on the command line, as a full path; empty when none.
-std::wstring FileArgument() {
+struct Arguments {
+  std::wstring file;  // the file named on the command line, as a full path; empty when none
+  bool quit_after_open = false;  // end once the file is open and the window drawn
+};
+
+// vellmora-viewer.exe [--quit-after-open] [FILE]
+Arguments ReadArguments() {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  std::wstring file;
-  if (argv && argc >= 2) {
-    const DWORD n = GetFullPathNameW(argv[1], 0, nullptr, nullptr);
-    if (n > 0) {
-      file.resize(n);
-      file.resize(GetFullPathNameW(argv[1], n, file.data(), nullptr));
+  Arguments arguments;
+  for (int i = 1; argv && i < argc; ++i) {
+    const std::wstring argument = argv[i];
+    if (argument == L"--quit-after-open") {
+      arguments.quit_after_open = true;
+    } else if (arguments.file.empty()) {
+      const DWORD n = GetFullPathNameW(argv[i], 0, nullptr, nullptr);
+      if (n == 0) continue;
+      arguments.file.resize(n);
+      arguments.file.resize(GetFullPathNameW(argv[i], n, arguments.file.data(), nullptr));
     }
   }
   LocalFree(argv);
-  return file;
+  return arguments;
 }
 
 }  // namespace
@@ -44,8 +53,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   UpdateWindow(window.hwnd());
 
   // Opened once the window is on screen, so its messages have an owner.
-  const std::wstring file = FileArgument();
-  if (!file.empty()) window.OpenPath(file);
+  const Arguments arguments = ReadArguments();
+  if (!arguments.file.empty()) {
+    window.OpenPath(arguments.file);
+    if (arguments.quit_after_open) {
+      RedrawWindow(window.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+      return 0;
+    }
+  }
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -20,8 +20,8 @@ HICON AppIcon(int size);
 class Form {
  public:
   // `kind`: the main window (in the task bar, single border) or a secondary
-  // one (owned by `owner`, so not in the task bar; a dialog border when
-  // `dialog_frame`).
+  // one (owned by `owner`, so not in the task bar, and kept above the owner
+  // only; a dialog border when `dialog_frame`).
   enum class Kind { kMain, kSecondary };
   Form(const FormLayout& layout, Kind kind, HWND owner, bool dialog_frame = false);
   virtual ~Form();

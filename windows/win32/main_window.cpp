@@ -36,6 +36,8 @@ MainWindow::MainWindow(Dialogs& dialogs, PictureLoader& loader)
   SendMessageW(picture2, STM_SETIMAGE, IMAGE_BITMAP,
                reinterpret_cast<LPARAM>(BitmapFromPicture(NoThumbnailPicture())));
   DragAcceptFiles(hwnd(), TRUE);
+  shelf_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 
   services_ = std::make_unique<Win32Services>(*this, dialogs, loader);
   reader_ = std::make_unique<ParseIFF>(*services_);
@@ -43,10 +45,11 @@ MainWindow::MainWindow(Dialogs& dialogs, PictureLoader& loader)
   ReadInstallFolder();
 }
 
-// The secondary windows go before the main window that owns them.
+// The secondary windows go with the main window however it ends.
 MainWindow::~MainWindow() {
   zoom_.reset();
   about_.reset();
+  if (shelf_) DestroyWindow(shelf_);
 }
 
 HWND MainWindow::zoom() const {
@@ -85,13 +88,13 @@ void MainWindow::ZoomCommand() {
   if (!zoom()) {
     auto* picture = reinterpret_cast<HBITMAP>(
         SendMessageW(ControlById(frm_main::Picture1), STM_GETIMAGE, IMAGE_BITMAP, 0));
-    zoom_ = std::make_unique<ZoomWindow>(hwnd(), picture);
+    zoom_ = std::make_unique<ZoomWindow>(shelf_, picture);
   }
   zoom_->ShowInFront();
 }
 
 void MainWindow::AboutCommand() {
-  if (!about()) about_ = std::make_unique<AboutWindow>(hwnd());
+  if (!about()) about_ = std::make_unique<AboutWindow>(shelf_);
   about_->ShowInFront();
 }
 

@@ -54,6 +54,9 @@ class MainWindow final : public Form {
   std::unique_ptr<Win32Services> services_;
   std::unique_ptr<ParseIFF> reader_;
   std::optional<std::wstring> initial_folder_;
+  // The owner of the secondary windows: a hidden window, so that they stay
+  // out of the task bar without being kept above the main window.
+  HWND shelf_ = nullptr;
   std::unique_ptr<ZoomWindow> zoom_;
   std::unique_ptr<AboutWindow> about_;
   std::wstring dropped_;  // a dropped file, opened once the drop has finished
