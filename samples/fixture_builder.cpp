@@ -25,35 +25,103 @@ Bytes TextBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
 
-Bytes Bitmap(int width, int height, const std::function<uint32_t(int, int)>& color) {
-  const uint32_t row = static_cast<uint32_t>((width * 3 + 3) / 4 * 4);
-  const uint32_t pixels = row * static_cast<uint32_t>(height);
-  Bytes out;
+namespace {
+
+constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+
+// The file header and the 40-byte information header of a bitmap file whose
+// palette has `colors` entries and whose pixel data is `pixels` bytes.
+void PutBitmapHeaders(Bytes& out, int width, int height, Rows rows, uint16_t bits, uint32_t colors,
+                      uint32_t pixels) {
+  const uint32_t data_at = kFileHeaderSize + kInfoHeaderSize + 4 * colors;
   PutText(out, "BM");
-  PutLE32(out, 54 + pixels);
+  PutLE32(out, data_at + pixels);
   PutLE32(out, 0);
-  PutLE32(out, 54);
-  PutLE32(out, 40);
+  PutLE32(out, data_at);
+  PutLE32(out, kInfoHeaderSize);
   PutLE32(out, static_cast<uint32_t>(width));
-  PutLE32(out, static_cast<uint32_t>(height));
+  PutLE32(out, static_cast<uint32_t>(rows == Rows::kTopDown ? -height : height));
   PutLE16(out, 1);
-  PutLE16(out, 24);
-  PutLE32(out, 0);
+  PutLE16(out, bits);
+  PutLE32(out, rows == Rows::kRunLength ? kBiRle8 : kBiRgb);
   PutLE32(out, pixels);
   PutLE32(out, 2835);
   PutLE32(out, 2835);
+  PutLE32(out, colors);
   PutLE32(out, 0);
-  PutLE32(out, 0);
-  for (int y = height - 1; y >= 0; --y) {  // bottom-up rows
-    size_t start = out.size();
-    for (int x = 0; x < width; ++x) {
-      const uint32_t rgb = color(x, y);
-      out.push_back(static_cast<uint8_t>(rgb));
-      out.push_back(static_cast<uint8_t>(rgb >> 8));
-      out.push_back(static_cast<uint8_t>(rgb >> 16));
-    }
-    out.resize(start + row, 0);
+}
+
+// The rows y from the top in the order the file stores them.
+std::vector<int> StoredRows(int height, Rows rows) {
+  std::vector<int> order(static_cast<size_t>(height));
+  for (int i = 0; i < height; ++i) order[i] = rows == Rows::kTopDown ? i : height - 1 - i;
+  return order;
+}
+
+// Uncompressed rows, each padded with zeros to a multiple of 4 bytes.
+Bytes PaddedRows(int width, int height, Rows rows, int bytes_per_pixel,
+                 const std::function<void(Bytes&, int, int)>& put_pixel) {
+  const size_t stride = (static_cast<size_t>(width) * bytes_per_pixel + 3) / 4 * 4;
+  Bytes out;
+  for (int y : StoredRows(height, rows)) {
+    const size_t start = out.size();
+    for (int x = 0; x < width; ++x) put_pixel(out, x, y);
+    out.resize(start + stride, 0);
   }
+  return out;
+}
+
+// BI_RLE8 pixel data: every row as runs of one index (a count of 1 to 255,
+// then the index), ended by an end-of-line mark; an end-of-bitmap mark last.
+Bytes RunLengthRows(int width, int height, const std::function<uint8_t(int, int)>& index) {
+  Bytes out;
+  for (int y : StoredRows(height, Rows::kBottomUp)) {
+    for (int x = 0; x < width;) {
+      const uint8_t value = index(x, y);
+      int run = 1;
+      while (x + run < width && run < 255 && index(x + run, y) == value) ++run;
+      out.push_back(static_cast<uint8_t>(run));
+      out.push_back(value);
+      x += run;
+    }
+    out.push_back(0);
+    out.push_back(0);
+  }
+  out.push_back(0);
+  out.push_back(1);
+  return out;
+}
+
+}  // namespace
+
+Bytes Bitmap(int width, int height, const std::function<uint32_t(int, int)>& color, Rows rows) {
+  const Bytes pixels = PaddedRows(width, height, rows, 3, [&](Bytes& out, int x, int y) {
+    const uint32_t rgb = color(x, y);
+    out.push_back(static_cast<uint8_t>(rgb));
+    out.push_back(static_cast<uint8_t>(rgb >> 8));
+    out.push_back(static_cast<uint8_t>(rgb >> 16));
+  });
+  Bytes out;
+  PutBitmapHeaders(out, width, height, rows, 24, 0, static_cast<uint32_t>(pixels.size()));
+  out.insert(out.end(), pixels.begin(), pixels.end());
+  return out;
+}
+
+Bytes PalettedBitmap(int width, int height, const std::vector<uint32_t>& palette,
+                     const std::function<uint8_t(int, int)>& index, Rows rows) {
+  const Bytes pixels = rows == Rows::kRunLength
+                           ? RunLengthRows(width, height, index)
+                           : PaddedRows(width, height, rows, 1, [&](Bytes& out, int x, int y) {
+                               out.push_back(index(x, y));
+                             });
+  Bytes out;
+  PutBitmapHeaders(out, width, height, rows, 8, static_cast<uint32_t>(palette.size()),
+                   static_cast<uint32_t>(pixels.size()));
+  for (uint32_t rgb : palette) PutLE32(out, rgb & 0xFFFFFF);  // blue, green, red, 0
+  out.insert(out.end(), pixels.begin(), pixels.end());
   return out;
 }
 

@@ -19,8 +19,20 @@ void PutLE32(Bytes& out, uint32_t value);
 void PutText(Bytes& out, const std::string& text);  // the bytes, no terminator
 Bytes TextBytes(const std::string& text);
 
+// How a Windows bitmap file stores its pixel rows: from the bottom row up (a
+// positive height, the usual), from the top row down (a negative height), or
+// run-length encoded with 8-bit indexes (BI_RLE8, from the bottom row up).
+enum class Rows { kBottomUp, kTopDown, kRunLength };
+
 // A 24-bit Windows bitmap file; `color(x, y)` gives 0xRRGGBB, y from the top.
-Bytes Bitmap(int width, int height, const std::function<uint32_t(int, int)>& color);
+// `rows` is kBottomUp or kTopDown.
+Bytes Bitmap(int width, int height, const std::function<uint32_t(int, int)>& color,
+             Rows rows = Rows::kBottomUp);
+
+// An 8-bit Windows bitmap file with a palette of up to 256 colours 0xRRGGBB;
+// `index(x, y)` gives a pixel's palette index, y from the top.
+Bytes PalettedBitmap(int width, int height, const std::vector<uint32_t>& palette,
+                     const std::function<uint8_t(int, int)>& index, Rows rows);
 
 // A chunk: the 76-byte header (type, big-endian size, big-endian id, flags, label
 // padded with zeros to 64 bytes) and the data. `size` overrides the size field.
