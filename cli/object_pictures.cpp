@@ -1,0 +1,72 @@
+#include "cli/object_pictures.hpp"
+
+#include "cli/picture_source.hpp"
+#include "reader/object_list.hpp"
+#include "windows/headless/headless_services.hpp"
+
+namespace vellmora::cli {
+
+namespace {
+
+std::vector<std::string> BitNames(uint8_t flags, std::string (*text_for)(uint8_t)) {
+  if (flags == 0) return {text_for(0)};
+  std::vector<std::string> names;
+  for (int bit = 0; bit < 8; ++bit) {
+    if (flags & (1u << bit)) names.push_back(text_for(static_cast<uint8_t>(1u << bit)));
+  }
+  return names;
+}
+
+std::string Reason(const ParseIFF& reader, const HeadlessServices& services) {
+  if (reader.LoadOutcome == ParseIFF::Outcome::kNoResourceMap) return kNoMapTitle;
+  if (services.messages().empty()) return {};
+  return services.messages().front().text;
+}
+
+}  // namespace
+
+const Picture* ObjectPictures::Shown(const ShownObject& object) const {
+  if (object.picture < 1 || object.picture > static_cast<int>(bitmaps.size())) return nullptr;
+  const Picture& picture = bitmaps[object.picture - 1];
+  return picture.IsNull() ? nullptr : &picture;
+}
+
+ObjectPictures ReadObjectPictures(const std::string& path) {
+  HeadlessServices services(ToolPictureLoader());
+  // No program folder: the temporary thumbnail files cannot be written, so
+  // every picture is decoded from memory.
+  services.SetProgramFolder({});
+  ParseIFF reader(services);
+  services.on_select = [&](int s) { ShowObject(reader, services, s); };
+
+  ObjectPictures out;
+  out.file = path;
+  OpenObjectFile(reader, services, path);
+  out.outcome = reader.LoadOutcome;
+  if (!out.Loaded()) {
+    out.reason = Reason(reader, services);
+    return out;
+  }
+  for (int i = 0; i < services.ListCount(); ++i) {
+    services.ListSelect(i);
+    out.objects.push_back({i, reader.ObjectName[i], reader.ObjectID[i], reader.Price[i],
+                           static_cast<uint8_t>(reader.RoomFlags[i]),
+                           static_cast<uint8_t>(reader.TypeFlags[i]), services.Caption("Text1"),
+                           services.Caption("Text2"), reader.CatalogName, reader.CatalogDesc,
+                           std::max(services.Picture1(), 0)});
+  }
+  for (int n = 1; n <= services.ImageListCount(); ++n) {
+    out.bitmaps.push_back(services.ImageListItem(n));
+  }
+  return out;
+}
+
+std::vector<std::string> RoomNames(uint8_t flags) {
+  return BitNames(flags, RoomTextFor);
+}
+
+std::vector<std::string> TypeNames(uint8_t flags) {
+  return BitNames(flags, TypeTextFor);
+}
+
+}  // namespace vellmora::cli

@@ -1,0 +1,137 @@
+// vellmora thumbs PATH... --out DIR [--all]: the thumbnail the viewer shows
+// for each object, as a PNG file with exactly the decoded pixels, at
+// DIR/<file stem>/<object index>.png; with --all also every bitmap entry
+// that decodes, at DIR/<file stem>/bitmap-<entry index>.png.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/png_writer.hpp"
+#include "base/temp_files.hpp"
+#include "cli/commands.hpp"
+#include "cli/object_pictures.hpp"
+#include "cli/output_names.hpp"
+#include "cli/picture_pass.hpp"
+
+namespace vellmora::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ThumbsOptions {
+  std::vector<std::string> paths;
+  std::string out;
+  bool all = false;
+};
+
+// What became of one object file.
+struct FileExport {
+  bool loaded = false;
+  std::vector<std::string> problems;  // the file's reason when rejected, or what failed to write
+};
+
+// The pictures of one file to write: file name in the file's folder, and picture.
+using Outputs = std::vector<std::pair<std::string, const Picture*>>;
+
+Outputs PicturesToWrite(const ObjectPictures& file, bool all) {
+  Outputs out;
+  for (const ShownObject& object : file.objects) {
+    if (const Picture* shown = file.Shown(object)) {
+      out.emplace_back(std::to_string(object.index) + ".png", shown);
+    }
+  }
+  if (all) {
+    for (size_t k = 0; k < file.bitmaps.size(); ++k) {
+      if (!file.bitmaps[k].IsNull()) {
+        out.emplace_back("bitmap-" + std::to_string(k) + ".png", &file.bitmaps[k]);
+      }
+    }
+  }
+  return out;
+}
+
+FileExport Export(const std::string& path, const std::string& folder, bool all) {
+  const ObjectPictures file = ReadObjectPictures(path);
+  FileExport result;
+  result.loaded = file.Loaded();
+  if (!result.loaded) {
+    result.problems.push_back(file.reason);
+    return result;
+  }
+  const Outputs outputs = PicturesToWrite(file, all);
+  if (outputs.empty()) return result;  // no folder for a file without pictures
+  std::string error;
+  if (!MakeOwnFolder(folder, error)) {
+    result.problems.push_back(error);
+    return result;
+  }
+  for (const auto& [name, picture] : outputs) {
+    const std::string target = folder + "/" + name;
+    const std::vector<uint8_t> png = EncodePng(*picture);
+    if (png.empty() || !WriteNewFile(target, png))
+      result.problems.push_back("cannot write " + target);
+  }
+  return result;
+}
+
+// The folder of each file inside `out`: its stem made safe, and unique in
+// the order of the files.
+std::vector<std::string> FileFolders(const std::vector<std::string>& files,
+                                     const std::string& out) {
+  UniqueStems stems;
+  std::vector<std::string> folders;
+  folders.reserve(files.size());
+  for (const std::string& file : files) {
+    folders.push_back(out + "/" + stems.Take(SafeStem(fs::path(file).stem().string())));
+  }
+  return folders;
+}
+
+int RunThumbs(const ThumbsOptions& options) {
+  std::vector<std::string> files;
+  std::string error;
+  if (!FindObjectFiles(options.paths, files, error)) {
+    std::cerr << "vellmora thumbs: " << error << "\n";
+    return kExitUsage;
+  }
+  std::error_code ec;
+  fs::create_directories(options.out, ec);
+  if (!fs::is_directory(options.out, ec)) {
+    std::cerr << "vellmora thumbs: cannot make the folder " << options.out << "\n";
+    return kExitUsage;
+  }
+  const std::vector<std::string> folders = FileFolders(files, options.out);
+  std::vector<FileExport> results(files.size());
+  bool all_fine = true;
+  ForEachFile(
+      files.size(), [&](size_t i) { results[i] = Export(files[i], folders[i], options.all); },
+      [&](size_t i) {
+        for (const std::string& problem : results[i].problems) {
+          std::cerr << files[i] << ": " << problem << "\n";
+        }
+        all_fine = all_fine && results[i].loaded && results[i].problems.empty();
+        results[i] = {};
+      });
+  return all_fine ? kExitOk : kExitRejected;
+}
+
+}  // namespace
+
+void AddThumbsCommand(CLI::App& app, std::function<int()>& run) {
+  auto* command = app.add_subcommand(
+      "thumbs", "Write the thumbnail of every object as a PNG file, DIR/<file stem>/<index>.png");
+  auto options = std::make_shared<ThumbsOptions>();
+  command->add_option("PATH", options->paths, "Object files, and folders to walk for *.iff files")
+      ->required();
+  command->add_option("--out", options->out, "The folder to write into (made when missing)")
+      ->required();
+  command->add_flag("--all", options->all,
+                    "Also write every bitmap entry that decodes, as bitmap-<entry index>.png");
+  command->callback([&run, options] { run = [options] { return RunThumbs(*options); }; });
+}
+
+}  // namespace vellmora::cli

@@ -1,0 +1,198 @@
+// End-to-end runs of `vellmora thumbs`: the PNG files it writes hold exactly
+// the pixels of the fixtures' bitmaps, under the names and rules of the
+// command, and nothing is written outside the output folder.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <functional>
+
+#include "reader/object_list.hpp"
+#include "samples/sample_file.hpp"
+#include "tests/cli/tool_run.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace vellmora {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Rows;
+using testing::TempFolder;
+
+using Color = std::function<uint32_t(int, int)>;  // 0xRRGGBB at x, y from the top
+
+// One kind of bitmap file, and the colours its pixels should decode to.
+struct BitmapKind {
+  const char* name;
+  int width, height;
+  fixture::Bytes file;
+  Color color;
+};
+
+const std::vector<uint32_t> kPalette = {0x000000, 0xFF0033, 0x33CC66, 0x2040FF, 0xFFFFFF};
+
+uint8_t PaletteIndex(int x, int y) {
+  return static_cast<uint8_t>((x / 3 + y * 2) % kPalette.size());
+}
+
+uint32_t Gradient(int x, int y) {
+  return static_cast<uint32_t>(x * 9) << 16 | static_cast<uint32_t>(y * 13) << 8 | 0x5A;
+}
+
+BitmapKind Paletted(const char* name, Rows rows) {
+  // 13 pixels a row: rows padded to 16 bytes in uncompressed files.
+  return {name, 13, 7, fixture::PalettedBitmap(13, 7, kPalette, PaletteIndex, rows),
+          [](int x, int y) { return kPalette[PaletteIndex(x, y)]; }};
+}
+
+// The bitmap kinds, one bitmap entry each, in this order.
+std::vector<BitmapKind> Kinds() {
+  return {
+      {"24-bit bottom-up", 11, 6, fixture::Bitmap(11, 6, Gradient), Gradient},
+      {"24-bit top-down", 11, 6, fixture::Bitmap(11, 6, Gradient, Rows::kTopDown), Gradient},
+      Paletted("8-bit bottom-up", Rows::kBottomUp),
+      Paletted("8-bit top-down", Rows::kTopDown),
+      Paletted("8-bit run-length", Rows::kRunLength),
+  };
+}
+
+// An object per bitmap, linked to it by catalogue id, and one object without
+// a thumbnail at the end.
+fixture::Bytes KindsFile() {
+  std::vector<fixture::ObjectSpec> objects;
+  std::vector<fixture::BitmapSpec> bitmaps;
+  const std::vector<BitmapKind> kinds = Kinds();
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const auto id = static_cast<int16_t>(100 + k);
+    objects.push_back({kinds[k].name, id, 10, 1, 1, id});
+    bitmaps.push_back({id, kinds[k].file});
+  }
+  objects.push_back({"No thumbnail", 99, 1, 1, 1, 999});
+  return fixture::ObjectFile(objects, {}, bitmaps);
+}
+
+// Checks the PNG file at `path` against `kind`, pixel by pixel.
+void ExpectPixels(const std::string& path, const BitmapKind& kind) {
+  SCOPED_TRACE(path + " as " + kind.name);
+  QImage image(QString::fromStdString(path), "PNG");
+  ASSERT_FALSE(image.isNull());
+  ASSERT_EQ(image.width(), kind.width);
+  ASSERT_EQ(image.height(), kind.height);
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  int wrong = 0;
+  for (int y = 0; y < kind.height; ++y) {
+    for (int x = 0; x < kind.width; ++x) {
+      const uint32_t expected = 0xFF000000u | kind.color(x, y);
+      if (image.pixel(x, y) != expected && ++wrong <= 3) {
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << image.pixel(x, y)
+                      << " instead of " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ThumbsCommand : public ::testing::Test {
+ protected:
+  testing::ToolRun Thumbs(const std::string& args) {
+    return testing::RunTool(VELLMORA_TOOL, "thumbs " + args + " --out '" + out_ + "'",
+                            scratch_.path());
+  }
+
+  TempFolder files_, target_, scratch_;
+  const std::string out_ = target_.path() + "/out";
+};
+
+TEST_F(ThumbsCommand, WritesExactlyTheDecodedPixelsOfEveryKindOfBitmap) {
+  files_.Write("kinds.iff", KindsFile());
+  const testing::ToolRun run = Thumbs("'" + files_.path() + "' --all");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<BitmapKind> kinds = Kinds();
+  const int count = static_cast<int>(kinds.size());
+  const std::string folder = out_ + "/kinds";
+  EXPECT_EQ(NamesIn(out_), std::vector<std::string>{"kinds"});
+  // Every bitmap entry, and per object the picture the viewer shows for it:
+  // object k shows picture number n of the rule, bitmap n - 1. The object
+  // without a thumbnail has no file.
+  std::vector<std::string> expected_names;
+  for (int k = 0; k < count; ++k) {
+    ExpectPixels(folder + "/bitmap-" + std::to_string(k) + ".png", kinds[k]);
+    const int shown = ThumbnailPictureNumber(k, count) - 1;
+    ExpectPixels(folder + "/" + std::to_string(k) + ".png", kinds[shown]);
+    expected_names.push_back(std::to_string(k) + ".png");
+    expected_names.push_back("bitmap-" + std::to_string(k) + ".png");
+  }
+  std::sort(expected_names.begin(), expected_names.end());
+  EXPECT_EQ(NamesIn(folder), expected_names);
+}
+
+TEST_F(ThumbsCommand, WithoutAllOnlyThePicturesShownAndNoFolderForFilesWithout) {
+  files_.Write("sample.iff", fixture::SampleFile());
+  files_.Write("bare.iff", fixture::ObjectFile({{"Nothing", 1, 1, 1, 1, 5}}, {}, {}));
+  const testing::ToolRun run = Thumbs("'" + files_.path() + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(NamesIn(out_), std::vector<std::string>{"sample"});
+  // The sample's fourth object shows the no-thumbnail sign.
+  EXPECT_EQ(NamesIn(out_ + "/sample"), (std::vector<std::string>{"0.png", "1.png", "2.png"}));
+}
+
+TEST_F(ThumbsCommand, FilesSharingAStemGetTildeNumbersInPathOrder) {
+  fs::create_directories(files_.path() + "/a");
+  fs::create_directories(files_.path() + "/b");
+  files_.Write("b/chair.iff", fixture::SampleFile());
+  files_.Write("a/Chair.IFF", KindsFile());
+  files_.Write("chair.iff", KindsFile());
+  // A stem that would leave the folder: the file "..iff" has the stem ".".
+  files_.Write("..iff", fixture::SampleFile());
+  const testing::ToolRun run = Thumbs("'" + files_.path() + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Path order: "..iff", "a/Chair.IFF", "b/chair.iff", "chair.iff".
+  EXPECT_EQ(NamesIn(out_), (std::vector<std::string>{"Chair", "_", "chair~2", "chair~3"}));
+  EXPECT_EQ(NamesIn(out_ + "/chair~2"), (std::vector<std::string>{"0.png", "1.png", "2.png"}));
+  EXPECT_EQ(NamesIn(out_ + "/Chair").size(), 5u);
+  EXPECT_EQ(NamesIn(target_.path()), std::vector<std::string>{"out"});
+}
+
+TEST_F(ThumbsCommand, LinksAtOutputNamesAreReplacedNeverFollowed) {
+  TempFolder elsewhere;
+  const std::string victim = elsewhere.Write("victim.png", fixture::TextBytes("keep me"));
+  fs::create_directories(out_ + "/kinds");
+  fs::create_symlink(victim, out_ + "/kinds/0.png");
+  fs::create_directory_symlink(elsewhere.path(), out_ + "/sample");
+  files_.Write("kinds.iff", KindsFile());
+  files_.Write("sample.iff", fixture::SampleFile());
+
+  const testing::ToolRun run = Thumbs("'" + files_.path() + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(testing::ReadWhole(victim), "keep me");
+  EXPECT_EQ(NamesIn(elsewhere.path()), std::vector<std::string>{"victim.png"});
+  EXPECT_FALSE(fs::is_symlink(out_ + "/kinds/0.png"));
+  ExpectPixels(out_ + "/kinds/0.png", Kinds()[ThumbnailPictureNumber(0, 5) - 1]);
+  EXPECT_FALSE(fs::is_symlink(out_ + "/sample"));
+  EXPECT_EQ(NamesIn(out_ + "/sample").size(), 3u);
+}
+
+TEST_F(ThumbsCommand, RejectedFilesExitOneAndUsageErrorsTwo) {
+  files_.Write("sample.iff", fixture::SampleFile());
+  const std::string bad = files_.Write("bad.iff", fixture::TextBytes("hello"));
+  const testing::ToolRun run = Thumbs("'" + files_.path() + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, bad + ": Not a Valid IFF\n");
+  EXPECT_EQ(NamesIn(out_), std::vector<std::string>{"sample"});
+
+  EXPECT_EQ(Thumbs("'" + files_.path() + "/missing.iff'").status, 2);
+  EXPECT_EQ(testing::RunTool(VELLMORA_TOOL, "thumbs '" + bad + "'", scratch_.path()).status, 2);
+}
+
+}  // namespace
+}  // namespace vellmora
