@@ -14,5 +14,7 @@ inline constexpr int kExitUsage = 2;
 void AddListCommand(CLI::App& app, std::function<int()>& run);
 void AddLocateCommand(CLI::App& app, std::function<int()>& run);
 void AddReadValueCommand(CLI::App& app, std::function<int()>& run);
+void AddThumbsCommand(CLI::App& app, std::function<int()>& run);
+void AddCatalogueCommand(CLI::App& app, std::function<int()>& run);
 
 }  // namespace vellmora::cli

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   vellmora::cli::AddListCommand(app, run);
   vellmora::cli::AddLocateCommand(app, run);
   vellmora::cli::AddReadValueCommand(app, run);
+  vellmora::cli::AddThumbsCommand(app, run);
+  vellmora::cli::AddCatalogueCommand(app, run);
 
   try {
     app.parse(argc, argv);

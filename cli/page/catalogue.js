@@ -1,0 +1,125 @@
+'use strict';
+// Builds the catalogue's cards from the page's JSON block, and filters and
+// sorts them. Every text from the data goes into the page as a text node
+// (textContent) or as a picture's data address; none is read as markup.
+(function () {
+  const data = JSON.parse(document.getElementById('catalogue-data').textContent);
+  const search = document.getElementById('search');
+  const roomFilter = document.getElementById('room');
+  const typeFilter = document.getElementById('type');
+  const sortOrder = document.getElementById('sort');
+  const count = document.getElementById('count');
+  const main = document.getElementById('cards');
+
+  function element(tag, className, text) {
+    const node = document.createElement(tag);
+    if (className) node.className = className;
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+
+  // Each picture is decoded from the data once and shared by its objects.
+  const pictures = data.pictures.map((png) => 'data:image/png;base64,' + png);
+
+  function thumbnail(object) {
+    const box = element('div', 'thumb');
+    if (object.picture === null) {
+      box.append(element('span', 'no-thumb'));
+      box.title = 'No thumbnail';
+    } else {
+      const img = element('img');
+      img.src = pictures[object.picture];
+      img.alt = '';
+      box.append(img);
+    }
+    return box;
+  }
+
+  function facts(object) {
+    const list = element('dl', 'facts');
+    const rows = [['Price', String(object.price)], ['Room', object.room],
+      ['Type', object.type], ['ID', String(object.id)]];
+    for (const [label, value] of rows) {
+      list.append(element('dt', '', label), element('dd', '', value));
+    }
+    return list;
+  }
+
+  function card(object) {
+    const node = element('article', 'card');
+    const heading = element('div', 'heading');
+    heading.append(element('h2', 'name', object.name),
+      element('p', 'catalog-name', object.catalog_name), facts(object));
+    node.append(thumbnail(object), heading, element('p', 'desc', object.catalog_desc),
+      element('p', 'file', object.file + ' #' + object.index));
+    return node;
+  }
+
+  const entries = data.objects.map((object) => ({
+    object: object,
+    node: card(object),
+    text: [object.name, object.catalog_name, object.catalog_desc, object.file]
+      .join('\n').toLowerCase(),
+  }));
+
+  function fillOptions(select, key) {
+    const names = new Set();
+    for (const entry of entries) for (const name of entry.object[key]) names.add(name);
+    for (const name of [...names].sort()) {
+      const option = element('option', '', name);
+      option.value = name;
+      select.append(option);
+    }
+  }
+  fillOptions(roomFilter, 'rooms');
+  fillOptions(typeFilter, 'types');
+
+  const collator = new Intl.Collator(undefined, {numeric: true, sensitivity: 'base'});
+  const byFile = (a, b) => collator.compare(a.object.file, b.object.file) ||
+    a.object.index - b.object.index;
+  const orders = {
+    name: (a, b) => collator.compare(a.object.name, b.object.name) || byFile(a, b),
+    price: (a, b) => a.object.price - b.object.price || byFile(a, b),
+    file: byFile,
+  };
+
+  function sort() {
+    const sorted = entries.slice().sort(orders[sortOrder.value] || byFile);
+    const cards = document.createDocumentFragment();
+    for (const entry of sorted) cards.append(entry.node);
+    main.replaceChildren(cards);
+  }
+
+  function filter() {
+    const words = search.value.toLowerCase().split(/\s+/).filter(Boolean);
+    const room = roomFilter.value;
+    const type = typeFilter.value;
+    let shown = 0;
+    for (const entry of entries) {
+      const visible = words.every((word) => entry.text.includes(word)) &&
+        (!room || entry.object.rooms.includes(room)) &&
+        (!type || entry.object.types.includes(type));
+      if (entry.node.hidden === visible) entry.node.hidden = !visible;
+      if (visible) shown++;
+    }
+    count.textContent = shown + ' of ' + entries.length + ' objects shown';
+  }
+
+  function listRejected() {
+    const list = document.getElementById('rejected');
+    for (const file of data.rejected) {
+      const item = element('li');
+      item.append(element('code', '', file.file), ' \u2014 ', element('span', 'reason', file.reason));
+      list.append(item);
+    }
+    document.getElementById('rejected-files').hidden = data.rejected.length === 0;
+  }
+
+  search.addEventListener('input', filter);
+  roomFilter.addEventListener('change', filter);
+  typeFilter.addEventListener('change', filter);
+  sortOrder.addEventListener('change', sort);
+  sort();
+  filter();
+  listRejected();
+})();

@@ -1,0 +1,31 @@
+#pragma once
+
+// Text for web pages made from untrusted data: base64 for inline pictures,
+// the SHA-256 sources of a Content-Security-Policy, and JSON that can sit in
+// a script block of the page.
+
+#include <array>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vellmora::cli {
+
+// Standard base64 (RFC 4648, with '=' padding).
+std::string Base64(std::span<const uint8_t> bytes);
+
+// The SHA-256 digest of `text` (FIPS 180-4).
+std::array<uint8_t, 32> Sha256(std::string_view text);
+
+// The policy source that allows exactly the inline script or style `text`:
+// 'sha256-<base64 of its digest>'.
+std::string CspHashSource(std::string_view text);
+
+// `value` as compact JSON whose '<', '>' and '&' are written as \u escapes, so
+// that no text in it can end the script block that holds it ("</script>") or
+// open a comment there ("<!--"); bytes that are not UTF-8 become U+FFFD.
+std::string JsonForScriptBlock(const nlohmann::ordered_json& value);
+
+}  // namespace vellmora::cli
