@@ -29,4 +29,17 @@ std::string FindMatchingFile(const std::string& pattern) {
   return {};
 }
 
+std::string ExistingFilePath(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_regular_file(PathOf(path), ec)) return path;
+  const size_t cut = path.rfind('/');
+  // A wildcard is no character of a name that a file can be opened by.
+  if (path.find_first_of("*?", cut == std::string::npos ? 0 : cut + 1) != std::string::npos) {
+    return path;
+  }
+  const std::string found = FindMatchingFile(path);
+  if (found.empty()) return path;
+  return cut == std::string::npos ? found : path.substr(0, cut + 1) + found;
+}
+
 }  // namespace vellmora::settings

@@ -12,4 +12,11 @@ namespace vellmora::settings {
 // text when there is none or the folder cannot be read.
 std::string FindMatchingFile(const std::string& pattern);
 
+// The file that a profile read opens for `path`, as Windows opens names
+// without regard to case: `path` itself when it names a regular file,
+// otherwise the file that FindMatchingFile finds for it (in the same folder)
+// when its last component holds no wildcard, otherwise `path` unchanged. So
+// the profile that RootKeyFromName accepted is the file that is read.
+std::string ExistingFilePath(const std::string& path);
+
 }  // namespace vellmora::settings

@@ -5,6 +5,7 @@
 
 #include "base/case_fold.hpp"
 #include "base/code_page.hpp"
+#include "settings/file_search.hpp"
 #include "settings/text_file.hpp"
 
 namespace vellmora::settings {
@@ -83,7 +84,9 @@ uint32_t ReadProfileString(const std::string& path, std::string_view section, st
   if (size == 0) return 0;
   std::string contents;
   std::optional<std::string> value;
-  if (ReadTextFile(path, contents)) value = FindProfileValue(contents, section, key);
+  if (ReadTextFile(ExistingFilePath(path), contents)) {
+    value = FindProfileValue(contents, section, key);
+  }
   if (!value) {
     std::string fallback = ToCodePage(default_text);
     while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
@@ -98,7 +101,7 @@ uint32_t ReadProfileString(const std::string& path, std::string_view section, st
 uint32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
                         int32_t default_value) {
   std::string contents;
-  if (!ReadTextFile(path, contents)) return static_cast<uint32_t>(default_value);
+  if (!ReadTextFile(ExistingFilePath(path), contents)) return static_cast<uint32_t>(default_value);
   const std::optional<std::string> value = FindProfileValue(contents, section, key);
   if (!value || value->empty()) return static_cast<uint32_t>(default_value);
   return ProfileIntFromText(*value);

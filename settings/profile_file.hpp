@@ -19,14 +19,16 @@ namespace vellmora::settings {
 std::optional<std::string> FindProfileValue(std::string_view file_text, std::string_view section,
                                             std::string_view key);
 
-// GetPrivateProfileString on the file at `path`: copies the value (or the
+// GetPrivateProfileString on the file at `path` (its name found without
+// regard to case, ExistingFilePath): copies the value (or the
 // default, without its trailing spaces, when the key is missing) into
 // `buffer` of `size` characters, at most size - 1 of them and a zero, and
 // returns the count copied without the zero.
 uint32_t ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                            std::string_view default_text, char* buffer, uint32_t size);
 
-// GetPrivateProfileInt on the file at `path`: the value read as an optional
+// GetPrivateProfileInt on the file at `path` (found as ReadProfileString finds
+// it): the value read as an optional
 // sign and the decimal digits that follow (0 when there are none), or
 // `default_value` when the key is missing or its value is empty.
 uint32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,

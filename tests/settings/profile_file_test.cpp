@@ -52,6 +52,8 @@ struct IniCase {
   std::string section, key, type;
   RegValue default_value;
   RegValue expected;
+  // The root: the file's path, its name as written here.
+  std::string file = "settings.ini";
 };
 
 std::ostream& operator<<(std::ostream& out, const IniCase& c) {
@@ -63,7 +65,7 @@ class ProfileFiles : public ::testing::TestWithParam<IniCase> {
   static void SetUpTestSuite() {
     folder_ = new vellmora::testing::TempFolder;
     const std::string text = IniText();
-    path_ = folder_->Write("settings.ini", fixture::Bytes(text.begin(), text.end()));
+    folder_->Write("settings.ini", fixture::Bytes(text.begin(), text.end()));
   }
   static void TearDownTestSuite() {
     delete folder_;
@@ -73,16 +75,15 @@ class ProfileFiles : public ::testing::TestWithParam<IniCase> {
   void Check(Provider& provider) {
     const IniCase& c = GetParam();
     RegValue slot = int32_t{-12345};
-    EXPECT_EQ(ReadRegValue(provider, path_, c.section, c.key, c.type, c.default_value, slot), 0);
+    const std::string root = folder_->path() + "/" + c.file;
+    EXPECT_EQ(ReadRegValue(provider, root, c.section, c.key, c.type, c.default_value, slot), 0);
     EXPECT_EQ(slot, c.expected) << "read " << ValueText(slot);
   }
 
   static vellmora::testing::TempFolder* folder_;
-  static std::string path_;
 };
 
 vellmora::testing::TempFolder* ProfileFiles::folder_ = nullptr;
-std::string ProfileFiles::path_;
 
 TEST_P(ProfileFiles, ThroughThePlatform) {
   Check(PlatformProvider());
@@ -130,7 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"EmptyIntegerIsZero", "Game", "Empty", "D", int32_t{5}, int32_t{0}},
         IniCase{"MissingIntegerIsZero", "Game", "Missing", "D", int32_t{5}, int32_t{0}},
         IniCase{"AnyOtherLetterReadsAnInteger", "Game", "Number", "B", false, int32_t{42}},
-        IniCase{"IntegerWithoutRegardToCase", "game", "NUMBER", "x", kNoName, int32_t{42}}),
+        IniCase{"IntegerWithoutRegardToCase", "game", "NUMBER", "x", kNoName, int32_t{42}},
+        // The search takes the root's name without regard to case, and so
+        // does the read: the file found is the file read.
+        IniCase{"FileNameInAnotherLetterCase", "Game", "InstallPath", "S", kNoName,
+                S("C:\\Games\\The Sims\\"), "SETTINGS.INI"},
+        IniCase{"IntegerFromFileNameInAnotherLetterCase", "Game", "Number", "D", int32_t{0},
+                int32_t{42}, "Settings.Ini"},
+        // A wildcard finds the file, but no file is opened by it.
+        IniCase{"WildcardRootReadsNoFile", "Game", "InstallPath", "S", kNoName, kNoName, "*.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileValues, KeysBeforeTheFirstSectionBelongToNoSection) {
