@@ -189,30 +189,17 @@ std::vector<std::u16string_view> SplitPath(std::u16string_view path) {
   return parts;
 }
 
-// The folded paths of the keys of a registry, for lookups without regard to
-// case. Memory in proportion to the file: the keys' own paths only.
-struct KeyIndex {
-  explicit KeyIndex(const WineRegistry& registry) {
-    folded.reserve(registry.keys.size());
-    for (size_t i = 0; i < registry.keys.size(); ++i) {
-      folded.push_back(Folded(registry.keys[i].path));
-      keys.emplace(folded.back(), i);
+// Whether some key lies below the (folded) path: Wine writes no line for a
+// key that has subkeys but no values of its own.
+bool HasKeysBelow(const WineRegistry& registry, const std::u16string& path) {
+  for (const auto& [key, at] : registry.index) {
+    if (key.size() > path.size() && key[path.size()] == u'\\' &&
+        key.compare(0, path.size(), path) == 0) {
+      return true;
     }
   }
-  // Whether some key lies below the (folded) path: Wine writes no line for
-  // a key that has subkeys but no values of its own.
-  bool HasKeysBelow(const std::u16string& path) const {
-    for (const std::u16string& key : folded) {
-      if (key.size() > path.size() && key[path.size()] == u'\\' &&
-          key.compare(0, path.size(), path) == 0) {
-        return true;
-      }
-    }
-    return false;
-  }
-  std::vector<std::u16string> folded;
-  std::unordered_map<std::u16string, size_t> keys;
-};
+  return false;
+}
 
 // Where a link key points, as a path of the same file; false when it points
 // elsewhere or names no target.
@@ -321,6 +308,9 @@ WineRegistry ParseWineRegistry(std::string_view text) {
         key = nullptr;  // the values that follow belong to no readable key
         continue;
       }
+      // The first key of a path is the one found (a later one of the
+      // same path still takes its own values).
+      registry.index.emplace(Folded(next.path), registry.keys.size());
       registry.keys.push_back(std::move(next));
       key = &registry.keys.back();
     } else if (key == nullptr) {
@@ -341,15 +331,14 @@ WineRegistry ParseWineRegistry(std::string_view text) {
 
 bool FindRegistryKey(const WineRegistry& registry, std::u16string_view path,
                      std::vector<RegistryValue>& values) {
-  const KeyIndex index(registry);
+  const auto& index = registry.index;
   std::u16string current;
   for (std::u16string_view part : SplitPath(path)) {
     std::u16string candidate =
         current.empty() ? std::u16string(part) : current + u'\\' + std::u16string(part);
     int hops = 0;
-    for (auto it = index.keys.find(Folded(candidate));
-         it != index.keys.end() && registry.keys[it->second].link;
-         it = index.keys.find(Folded(candidate))) {
+    for (auto it = index.find(Folded(candidate));
+         it != index.end() && registry.keys[it->second].link; it = index.find(Folded(candidate))) {
       if (++hops > kMaxLinkHops || !LinkTarget(registry, registry.keys[it->second], candidate)) {
         return false;
       }
@@ -359,11 +348,11 @@ bool FindRegistryKey(const WineRegistry& registry, std::u16string_view path,
   values.clear();
   if (current.empty()) return true;  // the root itself
   const std::u16string folded = Folded(current);
-  if (auto it = index.keys.find(folded); it != index.keys.end()) {
+  if (auto it = index.find(folded); it != index.end()) {
     values = registry.keys[it->second].values;
     return true;
   }
-  return index.HasKeysBelow(folded);
+  return HasKeysBelow(registry, folded);
 }
 
 }  // namespace vellmora::settings

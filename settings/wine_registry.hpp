@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vellmora::settings {
@@ -26,10 +27,16 @@ struct WineRegistry {
   std::u16string relative_to;  // the root the paths are relative to, e.g. REGISTRY\Machine
   bool win64 = false;          // "#arch=win64": 32-bit programs see Software\Wow6432Node
   std::vector<RegistryKey> keys;
+  // Each key's path folded (FoldCase) to the first key of that path, for
+  // lookups without regard to case. Built once by ParseWineRegistry, so that
+  // every path that one lookup tries (the Wow6432Node path, the plain one,
+  // the targets of links) uses the same parse and the same index.
+  std::unordered_map<std::u16string, size_t> index;
 };
 
-// Parses the text of a registry file. Lines that do not parse are skipped; a
-// text without the "WINE REGISTRY Version 2" header gives an empty registry.
+// Parses the text of a registry file and indexes its keys. Lines that do not
+// parse are skipped; a text without the "WINE REGISTRY Version 2" header
+// gives an empty registry.
 WineRegistry ParseWineRegistry(std::string_view text);
 
 // Decodes one escaped string of the file (the text between the delimiters):
