@@ -45,4 +45,13 @@ constexpr int64_t MaxLoadPixels(int64_t file_size) {
   return LoadPixelBudget(file_size) + kMaxPicturePixels;
 }
 
+// Largest registry or profile file that the settings reader reads. It holds
+// the whole file, and for a registry file every key and value in UTF-16,
+// while the main window is created. A fresh Wine prefix's system.reg is
+// under 2 MB and a much-used one some tens of MB; profile files are a few
+// kilobytes. A larger file is not read at all: its keys and values read as
+// missing, so start-up delivers the default instead of stalling or running
+// out of memory on a file that no set-up writes.
+inline constexpr int64_t kMaxSettingsFileBytes = 64 * 1024 * 1024;
+
 }  // namespace vellmora

@@ -2,10 +2,12 @@
 // prefixes whose registry files the test writes in Wine's format.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/limits.hpp"
 #include "settings/module.hpp"
 #include "settings/wine_provider.hpp"
 #include "settings/wine_registry.hpp"
@@ -318,6 +320,30 @@ TEST_F(WineProviderOnFiles, QueriesReportTheSizeNeeded) {
   EXPECT_EQ(provider_.CloseKey(key), 0);
   EXPECT_EQ(provider_.CloseKey(key), 6);  // already closed
   EXPECT_EQ(provider_.QueryValue(key, "T", data, size), 6);
+}
+
+// Files larger than the settings' size cap are not read: the registry's keys
+// and the profile's values read as missing. The same files before they grow
+// (sparse, with zeros) past the cap are read, so the size alone decides.
+TEST_F(WineProviderOnFiles, FilesOverTheSizeCapAreNotRead) {
+  const std::string ini = prefix_.path() + "/settings.ini";
+  Write("system.reg", kHeader + "[Software\\\\K] 0\n\"T\"=\"abc\"\n");
+  Write("settings.ini", "[Game]\nT=abc\n");
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over ? "over the cap" : "small");
+    if (over) {
+      const auto size = static_cast<uintmax_t>(kMaxSettingsFileBytes + 1);
+      std::filesystem::resize_file(prefix_.path() + "/system.reg", size);
+      std::filesystem::resize_file(ini, size);
+    }
+    const RegValue expected = std::string(over ? "dflt" : "abc");
+    const Read value = ReadValue("HKLM", "Software\\K", "T");
+    EXPECT_EQ(value.status, over ? kErrorFileNotFound : 0);
+    EXPECT_EQ(value.value, expected);
+    RegValue text;
+    EXPECT_EQ(ReadRegValue(provider_, ini, "Game", "T", "S", std::string("dflt"), text), 0);
+    EXPECT_EQ(text, expected);
+  }
 }
 
 }  // namespace
