@@ -17,10 +17,11 @@ std::vector<std::string> BitNames(uint8_t flags, std::string (*text_for)(uint8_t
   return names;
 }
 
-std::string Reason(const ParseIFF& reader, const HeadlessServices& services) {
-  if (reader.LoadOutcome == ParseIFF::Outcome::kNoResourceMap) return kNoMapTitle;
-  if (services.messages().empty()) return {};
-  return services.messages().front().text;
+// The reason a file is not shown: the text its message box shows, or that
+// box's title for a missing map, whose text is a long explanation.
+std::string Reason(const OutcomeRecord& outcome) {
+  if (outcome.outcome == Outcome::kNoResourceMap) return kNoMapTitle;
+  return OutcomeText(outcome);
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ ObjectPictures ReadObjectPictures(const std::string& path) {
   OpenObjectFile(reader, services, path);
   out.outcome = reader.LoadOutcome;
   if (!out.Loaded()) {
-    out.reason = Reason(reader, services);
+    out.reason = Reason(out.outcome);
     return out;
   }
   for (int i = 0; i < services.ListCount(); ++i) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.hpp"
 #include "base/picture.hpp"
 #include "reader/parse_iff.hpp"
 
@@ -30,12 +31,12 @@ struct ShownObject {
 // picture for data that does not decode).
 struct ObjectPictures {
   std::string file;
-  ParseIFF::Outcome outcome = ParseIFF::Outcome::kNone;
+  OutcomeRecord outcome;
   std::string reason;  // why the file is not shown: its message, or why it cannot be opened
   std::vector<ShownObject> objects;
   std::vector<Picture> bitmaps;
 
-  bool Loaded() const { return outcome == ParseIFF::Outcome::kLoaded; }
+  bool Loaded() const { return outcome.ok(); }
   // The picture shown for `object`; null for the no-thumbnail sign and for
   // a bitmap that did not decode.
   const Picture* Shown(const ShownObject& object) const;
