@@ -58,7 +58,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     window.OpenPath(arguments.file);
     if (arguments.quit_after_open) {
       RedrawWindow(window.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-      return 0;
+      // Ends at once: the system takes the windows down with the process
+      // (under Wine without a window manager, destroying a shown window
+      // waits two seconds for one).
+      ExitProcess(0);
     }
   }
 
