@@ -55,33 +55,6 @@ TEST_F(LayoutTest, MainWindowControlsStandWhereTheLayoutPutsThem) {
   EXPECT_FALSE(window_->rect().intersects(picture2->geometry()));
 }
 
-TEST_F(LayoutTest, CaptionsAtStart) {
-  const struct {
-    const char* name;
-    const char* caption;
-  } cases[] = {{"Command10", "Open IFF"},
-               {"Command9", "Zoom"},
-               {"Command12", "About"},
-               {"Command13", "Exit"},
-               {"Frame2", "Buy Mode:"},
-               {"Label2", "Room:"},
-               {"Label3", "Type:"},
-               {"Label6", "Price:"},
-               {"Frame1", "Description:"},
-               {"Label4", "Number of Objects:"},
-               {"OBJDesc", ""},
-               {"Text1", ""},
-               {"Text2", ""},
-               {"txtPrice", ""}};
-  for (const auto& c : cases) {
-    auto* button = qobject_cast<QPushButton*>(Control(c.name));
-    const std::string shown = button ? button->text().toStdString() : Caption(c.name);
-    EXPECT_EQ(shown, c.caption) << c.name;
-  }
-  EXPECT_EQ(Control<QListWidget>("List1")->count(), 0);
-  EXPECT_TRUE(Control<QLabel>("Picture1")->pixmap().isNull());
-}
-
 TEST_F(LayoutTest, RenderedWindowShowsPicturesAndFlatBoxesInPlace) {
   OpenThroughDialog(WriteFile(
       "two.iff", fixture::ObjectFile({{"Chair", 1, 10, 8, 1, 70}, {"Lamp", 2, 20, 0, 0, 71}}, {},

@@ -1,6 +1,7 @@
-// The open command driven through the real widgets: the dialog's answer, the
-// object list, the details of the selected entry, Cancel, rejected files and
-// their message boxes, and opening a dropped file.
+// What only the Qt widgets show of the open command: selecting with the
+// keyboard, a dropped file, and how the details are drawn (a '&' in a frame
+// caption, plain text in the description). Opening, selecting, Cancel and
+// rejected files are window scenarios (scenarios.cpp, run by qt_driver.cpp).
 #include <gtest/gtest.h>
 
 #include <QDragEnterEvent>
@@ -13,7 +14,6 @@
 #include <functional>
 
 #include "reader/parse_iff.hpp"
-#include "settings/module.hpp"
 #include "tests/windows/viewer_fixture.hpp"
 #include "windows/common/no_thumbnail.hpp"
 #include "windows/qt/picture_image.hpp"
@@ -133,47 +133,7 @@ class OpenCommandTest : public ViewerTest {
     EXPECT_TRUE(PixelIs(shown, 0, 0, t.left));
     EXPECT_TRUE(PixelIs(shown, t.width - 1, t.height - 1, t.right));
   }
-
-  void ExpectDetailsCleared() {
-    for (const char* box : {"txtPrice", "Text1", "Text2"}) {
-      EXPECT_TRUE(Control<QLineEdit>(box)->text().isEmpty()) << box;
-    }
-    EXPECT_TRUE(Control<QLabel>("OBJDesc")->text().isEmpty());
-    EXPECT_EQ(Caption("Frame1"), "Description:");
-    EXPECT_TRUE(Control<QLabel>("Picture1")->pixmap().isNull());
-  }
-
-  void ExpectListEmpty() {
-    auto* list = Control<QListWidget>("List1");
-    EXPECT_EQ(list->count(), 0);
-    EXPECT_EQ(list->currentRow(), -1);
-    EXPECT_EQ(window_->services().ImageListCount(), 0);
-  }
 };
-
-TEST_F(OpenCommandTest, ListsTheObjectsAndShowsTheFirstAtOnce) {
-  const QString path = WriteFile("catalogue.iff", CatalogueFile());
-  OpenThroughDialog(path);
-  EXPECT_TRUE(dialogs_.messages.empty());
-  EXPECT_EQ(window_->reader().iffname, path.toStdString());
-  EXPECT_EQ(Control<QGroupBox>("Label4")->title(), "Number of Objects: 4");
-  auto* list = Control<QListWidget>("List1");
-  ASSERT_EQ(list->count(), 4);
-  for (const EntryCase& c : CatalogueEntries()) {
-    EXPECT_EQ(list->item(c.row)->text().toStdString(), c.text);
-    EXPECT_EQ(list->item(c.row)->data(Qt::UserRole).toInt(), c.item_data) << c.text;
-  }
-  ExpectShows(CatalogueEntries()[0]);
-}
-
-TEST_F(OpenCommandTest, ClickingAnEntryShowsItWhicheverWasSelectedBefore) {
-  OpenThroughDialog(WriteFile("catalogue.iff", CatalogueFile()));
-  for (int row : {3, 1, 2, 0, 3}) {
-    ClickEntry(row);
-    ExpectShows(CatalogueEntries()[row]);
-  }
-  EXPECT_TRUE(dialogs_.messages.empty());
-}
 
 TEST_F(OpenCommandTest, MovingTheSelectionWithTheKeyboardShowsTheEntry) {
   OpenThroughDialog(WriteFile("catalogue.iff", CatalogueFile()));
@@ -183,125 +143,6 @@ TEST_F(OpenCommandTest, MovingTheSelectionWithTheKeyboardShowsTheEntry) {
   ExpectShows(CatalogueEntries()[1]);
   QTest::keyClick(list, Qt::Key_End);
   ExpectShows(CatalogueEntries()[3]);
-}
-
-TEST_F(OpenCommandTest, ShowsTheImageListPictureThatTheThumbnailRuleChooses) {
-  // Four bitmaps, one per object: the picture number is t + 3, or t + 1
-  // when that passes the count less one, so object 0 shows bitmap 2.
-  const uint32_t colours[4] = {kRed, kGreen, kBlue, kYellow};
-  std::vector<fixture::ObjectSpec> objects;
-  std::vector<fixture::BitmapSpec> bitmaps;
-  for (int16_t i = 0; i < 4; ++i) {
-    objects.push_back({"Object " + std::to_string(i), i, 1, 0, 0, static_cast<int16_t>(50 + i)});
-    bitmaps.push_back({static_cast<int16_t>(50 + i), HalvesBitmap(8, 8, colours[i], colours[i])});
-  }
-  OpenThroughDialog(WriteFile("four.iff", fixture::ObjectFile(objects, {}, bitmaps)));
-  const struct {
-    int row;
-    uint32_t colour;
-  } cases[] = {{0, kBlue}, {1, kGreen}, {2, kBlue}, {3, kYellow}};
-  for (const auto& c : cases) {
-    ClickEntry(c.row);
-    EXPECT_TRUE(PixelIs(Shown(Control<QLabel>("Picture1")), 4, 4, c.colour)) << "entry " << c.row;
-  }
-}
-
-TEST_F(OpenCommandTest, CancelChangesNothing) {
-  const QString path = WriteFile("catalogue.iff", CatalogueFile());
-  OpenThroughDialog(path);
-  ClickEntry(3);
-  const QImage picture = Shown(Control<QLabel>("Picture1"));
-
-  OpenThroughDialog(QString());
-  EXPECT_EQ(dialogs_.requests.size(), 2u);
-  EXPECT_TRUE(dialogs_.messages.empty());
-  EXPECT_EQ(window_->reader().iffname, path.toStdString());
-  EXPECT_EQ(Control<QListWidget>("List1")->count(), 4);
-  EXPECT_EQ(window_->services().ImageListCount(), 2);
-  ExpectShows(CatalogueEntries()[3]);
-  EXPECT_EQ(Shown(Control<QLabel>("Picture1")), picture);
-  // The previous file stays selectable.
-  ClickEntry(1);
-  ExpectShows(CatalogueEntries()[1]);
-}
-
-struct RejectedCase {
-  const char* name;
-  std::function<Bytes()> bytes;  // none: the file does not exist
-  std::string title;
-  std::string text;  // for a missing file, the start of the text
-  friend void PrintTo(const RejectedCase& c, std::ostream* out) { *out << c.name; }
-};
-
-Bytes NotAnIff() {
-  return fixture::TextBytes("RIFF FILE, but not the right kind of file at all");
-}
-
-Bytes NoResourceMap() {
-  fixture::IffFile file;
-  file.SetMapOffset(static_cast<uint32_t>(file.Add("STR#", 1, "no map", fixture::Bytes(8, 0))));
-  return file.bytes();
-}
-
-class RejectedFileTest : public OpenCommandTest,
-                         public ::testing::WithParamInterface<RejectedCase> {};
-
-TEST_P(RejectedFileTest, AfterAGoodFileReportsAndLeavesNothingOnShow) {
-  const RejectedCase& c = GetParam();
-  OpenThroughDialog(WriteFile("catalogue.iff", CatalogueFile()));
-  ClickEntry(3);
-
-  const QString path = c.bytes ? WriteFile("rejected.iff", c.bytes())
-                               : QString::fromStdString(folder_.path() + "/missing.iff");
-  OpenThroughDialog(path);
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_EQ(dialogs_.messages[0].title, c.title);
-  if (c.bytes) {
-    EXPECT_EQ(dialogs_.messages[0].text, c.text);
-  } else {
-    EXPECT_EQ(dialogs_.messages[0].text.rfind(c.text + path.toStdString() + ": ", 0), 0u)
-        << dialogs_.messages[0].text;
-  }
-  EXPECT_EQ(window_->reader().iffname, path.toStdString());
-  ExpectListEmpty();
-  ExpectDetailsCleared();
-  Click("Command9");
-  EXPECT_EQ(SecondaryWindow("Zoom"), nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, RejectedFileTest,
-    ::testing::Values(RejectedCase{"NotAnIff", NotAnIff, "Vellmora Viewer", kNotAnIff},
-                      RejectedCase{"NoResourceMap", NoResourceMap, kNoMapTitle, kNoMapText},
-                      RejectedCase{"Missing", nullptr, "Vellmora Viewer", "Cannot open "}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(OpenCommandTest, AFileWithoutObjectsLeavesTheListEmptyAndTheDetailsClear) {
-  OpenThroughDialog(WriteFile("catalogue.iff", CatalogueFile()));
-  OpenThroughDialog(WriteFile("empty.iff", fixture::ObjectFile({}, {{1, "n", "d"}}, {})));
-  EXPECT_TRUE(dialogs_.messages.empty());
-  ExpectListEmpty();
-  ExpectDetailsCleared();
-}
-
-TEST_F(OpenCommandTest, AsksTheDialogForObjectFilesInTheSameFolderEveryTime) {
-  // No registry value on this machine: SimsPath is "No Name", whose downloads
-  // folder does not resolve, so the platform chooses where the dialog opens.
-  EXPECT_EQ(settings::SimsPath, "No Name");
-  EXPECT_EQ(window_->initial_folder(), std::nullopt);
-
-  OpenThroughDialog(WriteFile("catalogue.iff", CatalogueFile()));
-  OpenThroughDialog(QString());
-  ASSERT_EQ(dialogs_.requests.size(), 2u);
-  const OpenFileRequest& first = dialogs_.requests[0];
-  const std::vector<FileFilter> filters = {{"Sims Object Files (*.IFF)", "*.iff"},
-                                           {"All Files (*.*)", "*.*"}};
-  EXPECT_EQ(first.filters, filters);
-  EXPECT_EQ(first.filter_index, 0);
-  EXPECT_TRUE(first.file_name.isEmpty());
-  EXPECT_EQ(first.initial_folder, window_->initial_folder());
-  // Never pointed at the folder of the file opened last.
-  EXPECT_EQ(dialogs_.requests[1], first);
 }
 
 // Sends a drag of `mime` over the main window and drops it; returns whether

@@ -10,9 +10,9 @@
 #include <set>
 
 #include "tests/support/temp_folder.hpp"
+#include "windows/common/no_thumbnail.hpp"
 #include "windows/qt/dialogs.hpp"
 #include "windows/qt/icon.hpp"
-#include "windows/common/no_thumbnail.hpp"
 
 namespace vellmora::testing {
 namespace {
