@@ -27,13 +27,14 @@ int RunCatalogue(const CatalogueOptions& options) {
     std::cerr << "vellmora catalogue: " << error << "\n";
     return kExitUsage;
   }
-  std::vector<ObjectPictures> readings(files.size());
+  std::vector<CatalogueFile> readings(files.size());
   CataloguePage page;
   bool all_loaded = true;
   ForEachFile(
-      files.size(), [&](size_t i) { readings[i] = ReadObjectPictures(files[i]); },
+      files.size(),
+      [&](size_t i) { readings[i] = PrepareCatalogueFile(ReadObjectPictures(files[i])); },
       [&](size_t i) {
-        all_loaded = all_loaded && readings[i].Loaded();
+        all_loaded = all_loaded && readings[i].loaded;
         page.Add(readings[i]);
         readings[i] = {};
       });

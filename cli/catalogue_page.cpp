@@ -48,17 +48,25 @@ int CataloguePage::PictureIndex(const std::vector<uint8_t>& png) {
   return it->second;
 }
 
-void CataloguePage::Add(const ObjectPictures& file) {
-  if (!file.Loaded()) {
+CatalogueFile PrepareCatalogueFile(const ObjectPictures& file) {
+  CatalogueFile out{file.file, file.Loaded(), file.reason, file.objects, {}};
+  std::map<int, std::vector<uint8_t>> encoded;  // by picture number
+  for (const ShownObject& o : file.objects) {
+    const Picture* shown = file.Shown(o);
+    if (shown && !encoded.contains(o.picture)) encoded[o.picture] = EncodePng(*shown);
+    out.pngs.push_back(shown ? encoded[o.picture] : std::vector<uint8_t>{});
+  }
+  return out;
+}
+
+void CataloguePage::Add(const CatalogueFile& file) {
+  if (!file.loaded) {
     rejected_.push_back({{"file", file.file}, {"reason", file.reason}});
     return;
   }
-  for (const ShownObject& o : file.objects) {
-    json picture = nullptr;
-    if (const Picture* shown = file.Shown(o)) {
-      const std::vector<uint8_t> png = EncodePng(*shown);
-      if (!png.empty()) picture = PictureIndex(png);
-    }
+  for (size_t i = 0; i < file.objects.size(); ++i) {
+    const ShownObject& o = file.objects[i];
+    const json picture = file.pngs[i].empty() ? json(nullptr) : json(PictureIndex(file.pngs[i]));
     objects_.push_back({{"file", file.file},
                         {"index", o.index},
                         {"name", o.name},

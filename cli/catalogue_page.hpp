@@ -11,6 +11,20 @@
 
 namespace vellmora::cli {
 
+// One file's part of the catalogue: its objects with their thumbnails as
+// PNG files, prepared on its own (on a worker thread) before it joins the
+// page.
+struct CatalogueFile {
+  std::string file;
+  bool loaded = false;
+  std::string reason;  // why a file that did not load is not shown
+  std::vector<ShownObject> objects;
+  std::vector<std::vector<uint8_t>> pngs;  // per object; empty for no picture
+};
+
+// Encodes the picture each object shows (each distinct picture once).
+CatalogueFile PrepareCatalogueFile(const ObjectPictures& file);
+
 // The self-contained catalogue page of many object files: the page's
 // template, style and script with the data of every object in a JSON block,
 // from which the script builds the cards. Each distinct thumbnail is stored
@@ -20,7 +34,7 @@ class CataloguePage {
  public:
   // Adds the objects of a file that loaded, or the file to the list of files
   // not shown, with its reason.
-  void Add(const ObjectPictures& file);
+  void Add(const CatalogueFile& file);
   std::string Html() const;
 
   size_t ObjectCount() const { return objects_.size(); }
