@@ -262,6 +262,15 @@ void AFileWithoutObjects(Driver& d) {
   ExpectDetailsCleared(d);
 }
 
+// A name the 8-bit code page cannot hold: the file the user chose still opens.
+void AFileNamedOutsideTheCodePageOpens(Driver& d) {
+  d.Start(std::nullopt);
+  d.Open(d.WriteFile("\xCE\xA9mega \xE6\x97\xA5.iff", CatalogueFile()));
+  EXPECT_TRUE(d.Messages().empty());
+  EXPECT_EQ(d.ListEntries().size(), 4u);
+  ExpectShows(d, 0);
+}
+
 // Object 0 has a 20 x 10 thumbnail, red on the left and green on the right;
 // object 1 has none.
 void OpenTwoObjects(Driver& d) {
@@ -439,6 +448,7 @@ const std::vector<Scenario>& WindowScenarios() {
       {"NoResourceMapAfterAGoodFile", NoResourceMapAfterAGoodFile},
       {"MissingFileAfterAGoodFile", MissingFileAfterAGoodFile},
       {"AFileWithoutObjects", AFileWithoutObjects},
+      {"AFileNamedOutsideTheCodePageOpens", AFileNamedOutsideTheCodePageOpens},
       {"ZoomKeepsThePictureItWasLoadedWith", ZoomKeepsThePictureItWasLoadedWith},
       {"ZoomAfterCloseShowsTheCurrentPicture", ZoomAfterCloseShowsTheCurrentPicture},
       {"ZoomsCloseButtonUnloadsItToo", ZoomsCloseButtonUnloadsItToo},

@@ -133,8 +133,20 @@ class Win32Driver final : public ViewerDriver {
   }
   std::string DownloadsFolder() override { return install_path_ + "\\downloads"; }
 
+  // The name is UTF-8 and may hold characters the 8-bit code page cannot:
+  // the file is written by its wide name.
   std::string WriteFile(const std::string& name, const fixture::Bytes& bytes) override {
-    return folder_.Write(name, bytes);
+    const std::string path = folder_.path() + "\\" + name;
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok =
+        file != INVALID_HANDLE_VALUE &&
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    EXPECT_TRUE(ok) << path;
+    return path;
   }
   std::string MissingFile(const std::string& name) override { return folder_.path() + "\\" + name; }
 
