@@ -4,10 +4,6 @@
 
 namespace vellmora {
 
-namespace {
-const Picture kNullPicture;
-}
-
 HeadlessServices::HeadlessServices(PictureLoader& loader)
     : loader_(loader), program_folder_(ExecutableFolder()) {}
 
@@ -60,19 +56,19 @@ bool HeadlessServices::HasCaption(std::string_view control) const {
 }
 
 void HeadlessServices::ImageListClear() {
-  images_.clear();
+  images_.Clear();
 }
 
 void HeadlessServices::ImageListAdd(Picture picture) {
-  images_.push_back(std::move(picture));
+  images_.Add(std::move(picture));
 }
 
 int HeadlessServices::ImageListCount() const {
-  return static_cast<int>(images_.size());
+  return images_.Count();
 }
 
 const Picture& HeadlessServices::ImageListItem(int n) const {
-  return n >= 1 && n <= ImageListCount() ? images_[n - 1] : kNullPicture;
+  return images_.Item(n);
 }
 
 Picture HeadlessServices::LoadPicture(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/image_list.hpp"
 #include "base/picture_loader.hpp"
 #include "base/services.hpp"
 
@@ -66,7 +67,7 @@ class HeadlessServices : public Services {
   std::vector<ListEntry> list_;
   int selected_ = -1;
   std::map<std::string, std::string, std::less<>> captions_;
-  std::vector<Picture> images_;
+  ImageList images_;
   int picture1_ = -1;
   std::string program_folder_;
 };

@@ -14,8 +14,6 @@ namespace vellmora {
 
 namespace {
 
-const Picture kNullPicture;
-
 QString ObjectName(std::string_view control) {
   return QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
 }
@@ -105,19 +103,19 @@ std::string QtServices::Caption(std::string_view control) const {
 }
 
 void QtServices::ImageListClear() {
-  images_.clear();
+  images_.Clear();
 }
 
 void QtServices::ImageListAdd(Picture picture) {
-  images_.push_back(std::move(picture));
+  images_.Add(std::move(picture));
 }
 
 int QtServices::ImageListCount() const {
-  return static_cast<int>(images_.size());
+  return images_.Count();
 }
 
 const Picture& QtServices::ImageListItem(int n) const {
-  return n >= 1 && n <= ImageListCount() ? images_[static_cast<size_t>(n) - 1] : kNullPicture;
+  return images_.Item(n);
 }
 
 void QtServices::SetPicture1(int n) {

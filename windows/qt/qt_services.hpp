@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/image_list.hpp"
 #include "base/picture_loader.hpp"
 #include "base/services.hpp"
 
@@ -57,7 +58,7 @@ class QtServices final : public Services {
   QWidget& form_;
   Dialogs& dialogs_;
   PictureLoader& loader_;
-  std::vector<Picture> images_;
+  ImageList images_;
   std::string program_folder_;
 };
 

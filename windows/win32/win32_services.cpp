@@ -11,8 +11,6 @@ namespace vellmora::win32 {
 
 namespace {
 
-const Picture kNullPicture;
-
 // A frame's caption treats '&' as a shortcut marker; a caption shows it as is.
 std::string EscapeMnemonic(const std::string& text) {
   std::string out;
@@ -118,19 +116,19 @@ std::string Win32Services::Caption(std::string_view control) const {
 }
 
 void Win32Services::ImageListClear() {
-  images_.clear();
+  images_.Clear();
 }
 
 void Win32Services::ImageListAdd(Picture picture) {
-  images_.push_back(std::move(picture));
+  images_.Add(std::move(picture));
 }
 
 int Win32Services::ImageListCount() const {
-  return static_cast<int>(images_.size());
+  return images_.Count();
 }
 
 const Picture& Win32Services::ImageListItem(int n) const {
-  return n >= 1 && n <= ImageListCount() ? images_[static_cast<size_t>(n) - 1] : kNullPicture;
+  return images_.Item(n);
 }
 
 void Win32Services::SetPicture1(int n) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/image_list.hpp"
 #include "base/picture_loader.hpp"
 #include "base/services.hpp"
 
@@ -61,7 +62,7 @@ class Win32Services final : public Services {
   Form& form_;
   Dialogs& dialogs_;
   PictureLoader& loader_;
-  std::vector<Picture> images_;
+  ImageList images_;
   std::string program_folder_;
   int handled_row_ = -1;  // the entry the click handler ran for last
 };
