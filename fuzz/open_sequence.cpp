@@ -1,11 +1,10 @@
 #include "fuzz/open_sequence.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "base/limits.hpp"
+#include "base/whole_file.hpp"
 #include "base/wildcard.hpp"
 #include "fuzz/findings.hpp"
 #include "reader/object_list.hpp"
@@ -25,7 +24,7 @@ constexpr size_t kMaxDecodedText = 3 * static_cast<size_t>(kMaxTextBytes);
 // What can be seen of a file from outside: its bytes and modification time.
 struct FileState {
   bool exists = false;
-  std::vector<char> bytes;
+  std::vector<uint8_t> bytes;
   fs::file_time_type modified;
 
   bool operator==(const FileState&) const = default;
@@ -36,9 +35,10 @@ FileState Snapshot(const std::string& path) {
   std::error_code ec;
   state.modified = fs::last_write_time(path, ec);
   if (ec) return state;
-  std::ifstream in(path, std::ios::binary);
-  state.bytes.assign(std::istreambuf_iterator<char>(in), {});
-  state.exists = static_cast<bool>(in) || in.eof();
+  // Far more than the fuzzers' inputs; a larger file counts as unreadable.
+  constexpr int64_t kMaxSnapshotBytes = int64_t{1} << 30;
+  std::string error;
+  state.exists = ReadWholeFile(path, kMaxSnapshotBytes, state.bytes, error);
   return state;
 }
 

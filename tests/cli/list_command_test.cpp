@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "samples/sample_file.hpp"
@@ -23,11 +22,6 @@ struct ToolRun {
   std::string err;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Runs a private copy of the tool, so that its temporary thumbnails go to a
 // folder of this test alone.
 class ListCommand : public ::testing::Test {
@@ -43,8 +37,8 @@ class ListCommand : public ::testing::Test {
     ToolRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Slurp(out);
-    run.err = Slurp(err);
+    run.out = testing::ReadAll(out);
+    run.err = testing::ReadAll(err);
     return run;
   }
 
@@ -170,7 +164,8 @@ TEST_F(ListCommand, UsageErrorsAndUnopenableFilesExitTwo) {
 }
 
 TEST(Samples, BundledSampleIsWhatTheBuilderMakes) {
-  const std::string bundled = Slurp(std::string(VELLMORA_SOURCE_DIR) + "/samples/sample.iff");
+  const std::string bundled =
+      testing::ReadAll(std::string(VELLMORA_SOURCE_DIR) + "/samples/sample.iff");
   const fixture::Bytes made = fixture::SampleFile();
   EXPECT_EQ(bundled, std::string(made.begin(), made.end()))
       << "run build/samples/make-samples samples to refresh the bundled sample";

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@ namespace vellmora::hostile {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadAll;
 
 const std::string kRegressions = VELLMORA_HOSTILE_REGRESSIONS;
 
@@ -41,11 +41,6 @@ std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
   std::replace_if(
       name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
   return name;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A kind of file may have no regressions yet; the folder itself must be found.

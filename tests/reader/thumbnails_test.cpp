@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "base/temp_files.hpp"
 #include "tests/reader/reader_fixture.hpp"
@@ -16,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::Bytes;
 using fixture::IffFile;
+using testing::ReadAll;
 using testing::ReaderFixture;
 
 Bytes Square(int size, uint32_t rgb) {
@@ -30,11 +30,6 @@ Bytes WithBitmaps(const std::vector<Bytes>& chunks) {
   for (const Bytes& chunk : chunks) entries.push_back({file.Add(chunk), id++, ""});
   file.AddMap({fixture::TypeList("BMP_", entries)});
   return file.bytes();
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(Thumbnails, OnePicturePerEntryInTableOrderAndNoFilesLeft) {

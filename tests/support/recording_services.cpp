@@ -1,7 +1,6 @@
 #include "tests/support/recording_services.hpp"
 
-#include <fstream>
-#include <iterator>
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::testing {
 
@@ -58,9 +57,8 @@ uint32_t Le32(std::span<const uint8_t> b, size_t at) {
 
 Picture FixtureBitmapLoader::FromFile(const std::string& path) {
   ++file_loads;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  return DecodeFixtureBitmap(bytes);
+  const std::string text = ReadAll(path);
+  return DecodeFixtureBitmap(std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 Picture FixtureBitmapLoader::FromMemory(std::span<const uint8_t> bytes) {

@@ -5,6 +5,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "base/whole_file.hpp"
+
 namespace vellmora::testing {
 
 namespace fs = std::filesystem;
@@ -42,6 +44,15 @@ std::vector<std::string> TempFolder::Names() const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string ReadAll(const std::string& path) {
+  // Far more than any file a test writes or reads.
+  constexpr int64_t kMaxTestFileBytes = int64_t{1} << 30;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ReadWholeFile(path, kMaxTestFileBytes, bytes, error);
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace vellmora::testing

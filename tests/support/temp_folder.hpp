@@ -26,4 +26,8 @@ class TempFolder {
   std::string path_;
 };
 
+// The whole of a file of a test as text, read by the program's own
+// ReadWholeFile; empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
 }  // namespace vellmora::testing

@@ -1,7 +1,7 @@
 #include "windows/qt/qt_picture_loader.hpp"
 
-#include "base/file_reader.hpp"
 #include "base/limits.hpp"
+#include "base/whole_file.hpp"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -44,10 +44,9 @@ QImage Read(QImageReader& reader) {
 Picture QtPictureLoader::FromFile(const std::string& path) {
   // One bounded read of the whole file, then the same decoding as from
   // memory: fewer system calls than Qt's own file device makes.
-  FileReader file;
+  std::vector<uint8_t> bytes;
   std::string error;
-  if (!file.Open(path, error) || file.Size() > kMaxPictureFileBytes) return {};
-  const std::vector<uint8_t> bytes = file.Bytes(0, file.Size());
+  if (!ReadWholeFile(path, kMaxPictureFileBytes, bytes, error)) return {};
   return FromMemory(bytes);
 }
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "base/file_reader.hpp"
 #include "base/limits.hpp"
+#include "base/whole_file.hpp"
 #include "windows/win32/bitmaps.hpp"
 
 namespace vellmora::win32 {
@@ -23,11 +23,10 @@ Picture Take(HBITMAP bitmap) {
 }  // namespace
 
 Picture Win32PictureLoader::FromFile(const std::string& path) {
-  FileReader file;
+  std::vector<uint8_t> bytes;
   std::string error;
-  if (!file.Open(path, error) || file.Size() > kMaxPictureFileBytes) return {};
-  if (!IsSoundBitmapFile(file.Bytes(0, file.Size()))) return {};
-  file.Close();
+  if (!ReadWholeFile(path, kMaxPictureFileBytes, bytes, error)) return {};
+  if (!IsSoundBitmapFile(bytes)) return {};
   return Take(static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                               LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
 }

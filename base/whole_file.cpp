@@ -1,0 +1,20 @@
+#include "base/whole_file.hpp"
+
+#include "base/file_reader.hpp"
+
+namespace vellmora {
+
+bool ReadWholeFile(const std::string& path, int64_t max_bytes, std::vector<uint8_t>& bytes,
+                   std::string& error) {
+  bytes.clear();
+  FileReader file;
+  if (!file.Open(path, error)) return false;
+  if (file.Size() > max_bytes) {
+    error = "File too large";
+    return false;
+  }
+  bytes = file.Bytes(0, file.Size());
+  return true;
+}
+
+}  // namespace vellmora
