@@ -174,7 +174,7 @@ TEST_F(ThumbsCommand, LinksAtOutputNamesAreReplacedNeverFollowed) {
 
   const testing::ToolRun run = Thumbs("'" + files_.path() + "'");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(testing::ReadWhole(victim), "keep me");
+  EXPECT_EQ(testing::ReadAll(victim), "keep me");
   EXPECT_EQ(NamesIn(elsewhere.path()), std::vector<std::string>{"victim.png"});
   EXPECT_FALSE(fs::is_symlink(out_ + "/kinds/0.png"));
   ExpectPixels(out_ + "/kinds/0.png", Kinds()[ThumbnailPictureNumber(0, 5) - 1]);

@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::testing {
 
@@ -16,11 +16,6 @@ struct ToolRun {
   std::string out;
   std::string err;
 };
-
-inline std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Runs `tool args` (args as shell words, already quoted), with its output
 // caught in files of `scratch`.
@@ -31,8 +26,8 @@ inline ToolRun RunTool(const std::string& tool, const std::string& args,
   ToolRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadWhole(out);
-  run.err = ReadWhole(err);
+  run.out = ReadAll(out);
+  run.err = ReadAll(err);
   return run;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "base/limits.hpp"
 #include "cli/picture_source.hpp"
 #include "fuzz/hostile_files.hpp"
 #include "reader/parse_iff.hpp"
@@ -53,10 +54,10 @@ fixture::Bytes LargestPlainBitmap() {
   return fixture::Bitmap(147, 147, [](int x, int y) { return (x * 7 + y) & 0xFF; });
 }
 
-// What the loads may hold: 8 pixels a byte of the file, at least 4 Mpx, and
-// one picture of at most a megapixel that the budget ran out on.
+// What the loads may hold: the load's pixel budget, and one picture of the
+// largest size accepted that the budget ran out on.
 int64_t PixelLimit(const fixture::Bytes& file) {
-  return std::max<int64_t>(4 << 20, 8 * static_cast<int64_t>(file.size())) + (1 << 20);
+  return MaxLoadPixels(static_cast<int64_t>(file.size()));
 }
 
 TEST(PictureBudget, OnePlainBitmapListed255TimesStopsAtTheBudget) {

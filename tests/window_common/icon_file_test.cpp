@@ -2,9 +2,8 @@
 // makes, in the layout the system's icon loader reads.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "base/limits.hpp"
+#include "base/whole_file.hpp"
 #include "windows/common/icon_picture.hpp"
 
 namespace vellmora {
@@ -24,9 +23,11 @@ uint32_t Le(const std::vector<uint8_t>& bytes, size_t at, int width) {
 
 TEST(IconFile, TheCommittedFileIsWhatTheDrawingMakes) {
   // Regenerate with: build/app/make-icon-file app/win32/vellmora-viewer.ico
-  std::ifstream in(VELLMORA_SOURCE_DIR "/app/win32/vellmora-viewer.ico", std::ios::binary);
-  ASSERT_TRUE(in);
-  const std::vector<uint8_t> committed{std::istreambuf_iterator<char>(in), {}};
+  std::vector<uint8_t> committed;
+  std::string error;
+  ASSERT_TRUE(ReadWholeFile(VELLMORA_SOURCE_DIR "/app/win32/vellmora-viewer.ico",
+                            kMaxPictureFileBytes, committed, error))
+      << error;
   EXPECT_TRUE(committed == IconFileNow());
 }
 
