@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/case_fold.hpp"
 #include "base/code_page.hpp"
 #include "settings/file_search.hpp"
-#include "settings/text_file.hpp"
+#include "settings/settings_file.hpp"
 
 namespace vellmora::settings {
 
@@ -82,10 +83,10 @@ std::optional<std::string> FindProfileValue(std::string_view file_text, std::str
 uint32_t ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                            std::string_view default_text, char* buffer, uint32_t size) {
   if (size == 0) return 0;
-  std::string contents;
+  std::vector<uint8_t> contents;
   std::optional<std::string> value;
-  if (ReadTextFile(ExistingFilePath(path), contents)) {
-    value = FindProfileValue(contents, section, key);
+  if (ReadSettingsFile(ExistingFilePath(path), contents)) {
+    value = FindProfileValue(TextView(contents), section, key);
   }
   if (!value) {
     std::string fallback = ToCodePage(default_text);
@@ -100,9 +101,11 @@ uint32_t ReadProfileString(const std::string& path, std::string_view section, st
 
 uint32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
                         int32_t default_value) {
-  std::string contents;
-  if (!ReadTextFile(ExistingFilePath(path), contents)) return static_cast<uint32_t>(default_value);
-  const std::optional<std::string> value = FindProfileValue(contents, section, key);
+  std::vector<uint8_t> contents;
+  if (!ReadSettingsFile(ExistingFilePath(path), contents)) {
+    return static_cast<uint32_t>(default_value);
+  }
+  const std::optional<std::string> value = FindProfileValue(TextView(contents), section, key);
   if (!value || value->empty()) return static_cast<uint32_t>(default_value);
   return ProfileIntFromText(*value);
 }

@@ -8,7 +8,7 @@
 #include "settings/file_search.hpp"
 #include "settings/profile_file.hpp"
 #include "settings/registry_roots.hpp"
-#include "settings/text_file.hpp"
+#include "settings/settings_file.hpp"
 #include "settings/wine_prefix.hpp"
 
 namespace vellmora::settings {
@@ -69,9 +69,9 @@ int32_t WineProvider::OpenKey(uint32_t root, const std::string& path, KeyHandle&
     return kErrorFileNotFound;
   }
   const std::string prefix = prefix_ ? *prefix_ : WinePrefixFolder();
-  std::string text;
-  if (prefix.empty() || !ReadTextFile(prefix + "/" + file, text)) return kErrorFileNotFound;
-  const WineRegistry registry = ParseWineRegistry(text);
+  std::vector<uint8_t> text;
+  if (prefix.empty() || !ReadSettingsFile(prefix + "/" + file, text)) return kErrorFileNotFound;
+  const WineRegistry registry = ParseWineRegistry(TextView(text));
 
   std::vector<RegistryValue> values;
   std::u16string_view rest;
