@@ -88,7 +88,8 @@ void ReadTables(const ParseIFF& reader, const HeadlessServices& services, Readin
 
 Reading Read(const std::string& path) {
   HeadlessServices services(ToolPictureLoader());
-  ParseIFF reader(services);
+  // The tool writes nothing: its thumbnails are decoded from memory.
+  ParseIFF reader(services, ParseIFF::ThumbnailRoute::kMemory);
   services.on_select = [&](int s) { ShowObject(reader, services, s); };
 
   Reading out;

@@ -28,7 +28,14 @@ class ParseIFF {
   template <class T>
   using Table = std::array<T, kTableSize>;
 
-  explicit ParseIFF(Services& services) : services_(services) {}
+  // How LoadThumbnails hands each bitmap to the picture loader: by way of
+  // temporary files in the program's folder (the viewer), or decoded from
+  // memory, creating, writing and deleting no file at all (the command-line
+  // tool). The pictures are the same either way.
+  enum class ThumbnailRoute { kTemporaryFiles, kMemory };
+
+  explicit ParseIFF(Services& services, ThumbnailRoute route = ThumbnailRoute::kTemporaryFiles)
+      : services_(services), route_(route) {}
 
   void LoadIFF(const std::string& path);
   void ReadObjectData(const int16_t& index, const int16_t& section);
@@ -98,6 +105,7 @@ class ParseIFF {
   void LoadThumbnailsUnguarded();
 
   Services& services_;
+  ThumbnailRoute route_;
 };
 
 // The low 16 bits of the size of each listed bitmap chunk, in table order (the

@@ -1,3 +1,4 @@
+#include <optional>
 #include <vector>
 
 #include "base/file_reader.hpp"
@@ -22,7 +23,6 @@ std::vector<uint8_t> BitmapData(FileReader& file, int64_t chunk) {
 void ParseIFF::LoadThumbnailsUnguarded() {
   if (BitmapCount <= 0) return;
   const int count = BitmapCount;
-  const std::string folder = services_.ProgramFolder();
 
   FileReader file;
   // A file that has gone since LoadIFF is no failure of the load: its
@@ -41,11 +41,16 @@ void ParseIFF::LoadThumbnailsUnguarded() {
 
   // Another running copy of the program shares the folder and the names of
   // its temporary files; while it holds the folder, this copy writes none and
-  // decodes every picture from memory.
-  const FolderLock lock(folder);
+  // decodes every picture from memory. The memory route never looks at the
+  // folder at all.
+  const bool via_files = route_ == ThumbnailRoute::kTemporaryFiles;
+  const std::string folder = via_files ? services_.ProgramFolder() : std::string();
+  std::optional<FolderLock> lock;
+  if (via_files) lock.emplace(folder);
+  const bool use_folder = lock && lock->held();
   std::vector<std::string> names(count);
   std::vector<bool> written(count, false);
-  if (lock.held()) {
+  if (use_folder) {
     for (int k = 0; k < count; ++k) {
       names[k] = folder + "/Temp" + std::to_string(k) + ".bmp";
       written[k] = WriteNewFile(names[k], data[k]);
@@ -66,7 +71,7 @@ void ParseIFF::LoadThumbnailsUnguarded() {
     services_.ImageListAdd(std::move(picture));
   }
 
-  if (lock.held()) DeleteMatching(folder, "temp*.bmp");
+  if (use_folder) DeleteMatching(folder, "temp*.bmp");
 }
 
 std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader) {

@@ -92,6 +92,25 @@ TEST_F(ListCommand, JsonOfTheSampleFollowsTheContract) {
   EXPECT_TRUE(program_.Names() == std::vector<std::string>{"vellmora"});
 }
 
+// The tool decodes pictures in memory: its folder ends as it began, with no
+// file created and removed in between (which would move the folder's
+// modification time), and leftovers named like temporary thumbnails kept.
+TEST_F(ListCommand, ProgramFolderIsLeftAsItWas) {
+  const std::string path = Write("sample.iff", fixture::SampleFile());
+  program_.Write("temp1.bmp", fixture::TextBytes("planted"));
+  program_.Write("Temp0.bmp", fixture::TextBytes("also planted"));
+  const auto names = program_.Names();
+  const auto modified = fs::last_write_time(program_.path());
+
+  for (const char* flags : {" --json", ""}) {
+    ToolRun run = Vellmora("list '" + path + "'" + flags);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  EXPECT_EQ(program_.Names(), names);
+  EXPECT_EQ(fs::last_write_time(program_.path()), modified);
+  EXPECT_EQ(Slurp(program_.path() + "/temp1.bmp"), "planted");
+}
+
 TEST_F(ListCommand, BitmapThatIsNoPictureHasNoSize) {
   const std::string path = Write(
       "odd.iff", fixture::ObjectFile({{"A", 1, 0, 0, 0, 5}}, {}, {{5, fixture::TextBytes("hi")}}));

@@ -13,7 +13,8 @@ namespace vellmora::testing {
 // A reading module wired to the recording fake, with a private program
 // folder and a folder for the object files of one test.
 struct ReaderFixture {
-  ReaderFixture() : services(loader), reader(services) {
+  explicit ReaderFixture(ParseIFF::ThumbnailRoute route = ParseIFF::ThumbnailRoute::kTemporaryFiles)
+      : services(loader), reader(services, route) {
     services.SetProgramFolder(program.path());
   }
 

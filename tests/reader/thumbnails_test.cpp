@@ -194,5 +194,31 @@ TEST(Thumbnails, AnotherCopyHoldingTheFolderLeavesItsFilesAlone) {
 #endif
 }
 
+TEST(Thumbnails, MemoryRouteGivesTheSamePicturesAndLeavesTheFolderAlone) {
+  const Bytes file = WithBitmaps({fixture::Chunk("BMP_", 1, "", Square(4, 0xFF0000)),
+                                  fixture::Chunk("BMP_", 2, "", fixture::TextBytes("no picture")),
+                                  fixture::Chunk("BMP_", 3, "", Square(2, 0x0000FF))});
+  ReaderFixture via_files;
+  via_files.Load(file);
+  ReaderFixture in_memory(ParseIFF::ThumbnailRoute::kMemory);
+  // Leftovers that the file route would delete.
+  in_memory.program.Write("Temp1.bmp", {1, 2, 3});
+  in_memory.program.Write("TEMP9.BMP", {4});
+  in_memory.Load(file);
+
+  ASSERT_EQ(in_memory.services.ImageListCount(), 3);
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(in_memory.services.ImageListItem(n).width, via_files.services.ImageListItem(n).width);
+    EXPECT_EQ(in_memory.services.ImageListItem(n).pixels,
+              via_files.services.ImageListItem(n).pixels);
+  }
+  EXPECT_TRUE(in_memory.services.ImageListItem(2).IsNull());
+  EXPECT_EQ(in_memory.loader.file_loads, 0);
+  EXPECT_EQ(in_memory.loader.memory_loads, 3);
+  EXPECT_TRUE(in_memory.services.loaded_paths.empty());
+  EXPECT_EQ(in_memory.program.Names(), (std::vector<std::string>{"TEMP9.BMP", "Temp1.bmp"}));
+  EXPECT_EQ(ReadAll(in_memory.program.path() + "/Temp1.bmp"), "\x01\x02\x03");
+}
+
 }  // namespace
 }  // namespace vellmora
