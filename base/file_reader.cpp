@@ -54,6 +54,8 @@ bool FileReader::Open(const std::string& path, std::string& error) {
 void FileReader::Close() {
   if (handle_ != kNoHandle) CloseHandle(handle_);
   handle_ = kNoHandle;
+  in_memory_ = false;
+  memory_ = {};
   size_ = 0;
   block_start_ = -1;
 }
@@ -95,6 +97,8 @@ bool FileReader::Open(const std::string& path, std::string& error) {
 void FileReader::Close() {
   if (handle_ != kNoHandle) ::close(handle_);
   handle_ = kNoHandle;
+  in_memory_ = false;
+  memory_ = {};
   size_ = 0;
   block_start_ = -1;
 }
@@ -116,8 +120,17 @@ bool FileReader::Fill(int64_t block_start) {
 
 #endif
 
+void FileReader::OpenBytes(std::span<const uint8_t> bytes) {
+  Close();
+  in_memory_ = true;
+  memory_ = bytes;
+  size_ = static_cast<int64_t>(bytes.size());
+}
+
 std::span<const uint8_t> FileReader::BlockAt(int64_t offset) {
-  if (handle_ == kNoHandle || offset < 0 || offset >= size_) return {};
+  if (offset < 0 || offset >= size_) return {};
+  if (in_memory_) return memory_.subspan(static_cast<size_t>(offset));
+  if (handle_ == kNoHandle) return {};
   const int64_t start = offset - offset % kBlockSize;
   if (start != block_start_) {
     block_start_ = start;

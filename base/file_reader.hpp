@@ -13,6 +13,8 @@ namespace vellmora {
 // cached block, so scanning byte by byte costs one system call per block, not
 // per byte. A byte outside the file (at or past its end, or at a negative
 // offset) reads as 0. The file is closed when the reader is destroyed.
+// The same reader also serves a file already read into memory (OpenBytes):
+// then the whole file is the block, and no read makes a system call.
 class FileReader {
  public:
   static constexpr int64_t kBlockSize = 64 * 1024;
@@ -25,8 +27,11 @@ class FileReader {
   // Opens a regular file for reading. On failure returns false and sets
   // `error` to the system's reason.
   bool Open(const std::string& path, std::string& error);
+  // Reads `bytes` as the file's contents. The caller keeps them alive and
+  // unchanged while the reader is open.
+  void OpenBytes(std::span<const uint8_t> bytes);
   void Close();
-  bool IsOpen() const { return handle_ != kNoHandle; }
+  bool IsOpen() const { return handle_ != kNoHandle || in_memory_; }
   int64_t Size() const { return size_; }
 
   uint8_t Byte(int64_t offset);
@@ -53,6 +58,8 @@ class FileReader {
   bool Fill(int64_t block_start);
 
   Handle handle_ = kNoHandle;
+  bool in_memory_ = false;
+  std::span<const uint8_t> memory_;
   int64_t size_ = 0;
   int64_t block_start_ = -1;
   std::vector<uint8_t> block_;

@@ -26,6 +26,12 @@ inline constexpr int64_t kMaxPicturePixels = 1024 * 1024;
 // larger is not read.
 inline constexpr int64_t kMaxPictureFileBytes = 64 * 1024 * 1024;
 
+// Largest object file that a pass over many files (the scan) reads into
+// memory in one piece. Real object files are far smaller; a larger one is read
+// through the file as a single load is, so each file in flight holds at most
+// this much.
+inline constexpr int64_t kMaxWholeReadBytes = 64 * 1024 * 1024;
+
 // The decoded pixels that one load of an object file may hold, all pictures
 // together: eight per byte of the object file (an uncompressed picture never
 // has more, at one bit a pixel), and at least room for 255 ordinary

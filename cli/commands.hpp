@@ -12,6 +12,7 @@ inline constexpr int kExitUsage = 2;
 // Each command registers its subcommand and sets `run` to what it does when
 // chosen; `run` returns the exit status.
 void AddListCommand(CLI::App& app, std::function<int()>& run);
+void AddScanCommand(CLI::App& app, std::function<int()>& run);
 void AddLocateCommand(CLI::App& app, std::function<int()>& run);
 void AddReadValueCommand(CLI::App& app, std::function<int()>& run);
 void AddThumbsCommand(CLI::App& app, std::function<int()>& run);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
 
   std::function<int()> run;
   vellmora::cli::AddListCommand(app, run);
+  vellmora::cli::AddScanCommand(app, run);
   vellmora::cli::AddLocateCommand(app, run);
   vellmora::cli::AddReadValueCommand(app, run);
   vellmora::cli::AddThumbsCommand(app, run);

@@ -18,7 +18,17 @@ bool BytesEqual(const std::vector<uint8_t>& bytes, size_t at, const char* text) 
 
 }  // namespace
 
-bool ParseIFF::OpenForRead(FileReader& file, const std::string& path, OutcomeRecord& outcome) {
+void ParseIFF::UseContents(const std::string& path, std::span<const uint8_t> bytes) {
+  contents_path_ = path;
+  contents_ = bytes;
+}
+
+bool ParseIFF::OpenForRead(FileReader& file, const std::string& path,
+                           OutcomeRecord& outcome) const {
+  if (!contents_path_.empty() && path == contents_path_) {
+    file.OpenBytes(contents_);
+    return true;
+  }
   std::string reason;
   if (file.Open(path, reason)) return true;
   outcome = {Outcome::kCannotOpen, path, reason};

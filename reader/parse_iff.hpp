@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ class ParseIFF {
   void ReadObjectData(const int16_t& index, const int16_t& section);
   void ReadCatalogText(const int16_t& index);
   void LoadThumbnails();
+
+  // Has every routine read `bytes` as the contents of the object file at
+  // `path` instead of opening it, so that a caller that has read the file
+  // once (the scan) makes no further system call for it. The bytes must stay
+  // alive and unchanged while in use; an empty path ends this.
+  void UseContents(const std::string& path, std::span<const uint8_t> bytes);
 
   // The full path of the object file chosen last; the routines other than
   // LoadIFF open the file by this path.
@@ -97,7 +104,9 @@ class ParseIFF {
   void ReadCatalogList(FileReader& file);
   void ReadObjectRecords(FileReader& file);
   void ReadBitmapList(FileReader& file);
-  bool OpenForRead(FileReader& file, const std::string& path, OutcomeRecord& outcome);
+  // Opens the object file, or the bytes that UseContents gave for it.
+  bool OpenForRead(FileReader& file, const std::string& path, OutcomeRecord& outcome) const;
+  friend std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader);
   void DiscardLoad() noexcept;
   void LoadIFFUnguarded(const std::string& path);
   void ReadObjectDataUnguarded(int16_t index, int16_t section);
@@ -106,6 +115,8 @@ class ParseIFF {
 
   Services& services_;
   ThumbnailRoute route_;
+  std::string contents_path_;
+  std::span<const uint8_t> contents_;
 };
 
 // The low 16 bits of the size of each listed bitmap chunk, in table order (the

@@ -76,8 +76,8 @@ void ParseIFF::LoadThumbnailsUnguarded() {
 
 std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader) {
   FileReader file;
-  std::string error;
-  file.Open(reader.iffname, error);  // a file that cannot be opened reads every size as 0
+  OutcomeRecord unopened;
+  reader.OpenForRead(file, reader.iffname, unopened);  // unopened, every size reads as 0
   std::vector<int32_t> sizes;
   for (int k = 0; k < reader.BitmapCount; ++k) {
     sizes.push_back(iff::ChunkSize16(file, reader.BitmapOffset[k]));

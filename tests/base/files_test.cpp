@@ -13,14 +13,22 @@ namespace {
 
 using testing::TempFolder;
 
-TEST(FileReader, ReadsInsideTheFileAndZeroOutside) {
+// The same reads from the file on disk and from its bytes already in memory.
+class FileReaderSource : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FileReaderSource, ReadsInsideTheFileAndZeroOutside) {
   TempFolder dir;
   fixture::Bytes bytes(FileReader::kBlockSize + 10);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 251 + 1);
   const std::string path = dir.Write("f", bytes);
   FileReader file;
   std::string error;
-  ASSERT_TRUE(file.Open(path, error)) << error;
+  if (GetParam()) {
+    file.OpenBytes(bytes);
+  } else {
+    ASSERT_TRUE(file.Open(path, error)) << error;
+  }
+  EXPECT_TRUE(file.IsOpen());
   EXPECT_EQ(file.Size(), static_cast<int64_t>(bytes.size()));
   const int64_t edge = FileReader::kBlockSize;
   EXPECT_EQ(file.Byte(edge - 1), bytes[edge - 1]);
@@ -41,6 +49,20 @@ TEST(FileReader, ReadsInsideTheFileAndZeroOutside) {
   EXPECT_EQ(file.FindFirst(
                 5, [](uint8_t b) { return b == 3; }, 100),
             100);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileReaderSource, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "InMemory" : "OnDisk"; });
+
+TEST(FileReader, ClosedMemoryReaderReadsNothing) {
+  const fixture::Bytes bytes = {1, 2, 3};
+  FileReader file;
+  file.OpenBytes(bytes);
+  EXPECT_EQ(file.Byte(2), 3);
+  file.Close();
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(file.Size(), 0);
+  EXPECT_EQ(file.Byte(0), 0);
 }
 
 TEST(FileReader, RefusesWhatIsNotARegularFile) {

@@ -1,54 +1,32 @@
 // End-to-end runs of `vellmora list` on the project's own object files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "samples/sample_file.hpp"
-#include "tests/support/temp_folder.hpp"
+#include "tests/cli/tool_run.hpp"
 
 namespace vellmora {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
+using testing::PrivateTool;
 using testing::TempFolder;
+using testing::ToolRun;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs a private copy of the tool, so that its temporary thumbnails go to a
-// folder of this test alone.
 class ListCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tool_ = program_.path() + "/vellmora";
-    fs::copy_file(VELLMORA_TOOL, tool_);
-  }
-
-  ToolRun Vellmora(const std::string& args) {
-    const std::string out = files_.path() + "/stdout", err = files_.path() + "/stderr";
-    const std::string command = "'" + tool_ + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    ToolRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = testing::ReadAll(out);
-    run.err = testing::ReadAll(err);
-    return run;
-  }
+  ToolRun Vellmora(const std::string& args) { return tool_.Run(args); }
 
   std::string Write(const std::string& name, const fixture::Bytes& bytes) {
     return files_.Write(name, bytes);
   }
 
-  TempFolder program_;
+  PrivateTool tool_;
+  const TempFolder& program_ = tool_.program();
   TempFolder files_;
-  std::string tool_;
 };
 
 TEST_F(ListCommand, JsonOfTheSampleFollowsTheContract) {
@@ -108,7 +86,7 @@ TEST_F(ListCommand, ProgramFolderIsLeftAsItWas) {
   }
   EXPECT_EQ(program_.Names(), names);
   EXPECT_EQ(fs::last_write_time(program_.path()), modified);
-  EXPECT_EQ(Slurp(program_.path() + "/temp1.bmp"), "planted");
+  EXPECT_EQ(testing::ReadAll(program_.path() + "/temp1.bmp"), "planted");
 }
 
 TEST_F(ListCommand, BitmapThatIsNoPictureHasNoSize) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/temp_folder.hpp"
@@ -17,18 +18,48 @@ struct ToolRun {
   std::string err;
 };
 
+// `text` as one shell word.
+inline std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 // Runs `tool args` (args as shell words, already quoted), with its output
-// caught in files of `scratch`.
-inline ToolRun RunTool(const std::string& tool, const std::string& args,
-                       const std::string& scratch) {
+// caught in files of `scratch`. `stderr_to`, when given, is where stderr goes
+// instead (a terminal, say); the run's `err` is then empty.
+inline ToolRun RunTool(const std::string& tool, const std::string& args, const std::string& scratch,
+                       const std::string& stderr_to = {}) {
   const std::string out = scratch + "/stdout", err = scratch + "/stderr";
-  const std::string command = "'" + tool + "' " + args + " >'" + out + "' 2>'" + err + "'";
+  const std::string command = Quoted(tool) + " " + args + " >" + Quoted(out) + " 2>" +
+                              Quoted(stderr_to.empty() ? err : stderr_to);
   ToolRun run;
+  std::filesystem::remove(err);
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadAll(out);
   run.err = ReadAll(err);
   return run;
 }
+
+// A private copy of the tool in a folder of its own, so that a test sees
+// everything that happens in the program's folder.
+class PrivateTool {
+ public:
+  PrivateTool() : tool_(program_.path() + "/vellmora") {
+    std::filesystem::copy_file(VELLMORA_TOOL, tool_);
+  }
+
+  ToolRun Run(const std::string& args, const std::string& stderr_to = {}) const {
+    return RunTool(tool_, args, scratch_.path(), stderr_to);
+  }
+
+  const TempFolder& program() const { return program_; }
+
+ private:
+  TempFolder program_;
+  TempFolder scratch_;
+  std::string tool_;
+};
 
 }  // namespace vellmora::testing
