@@ -34,10 +34,8 @@ const Picture* ObjectPictures::Shown(const ShownObject& object) const {
 
 ObjectPictures ReadObjectPictures(const std::string& path) {
   HeadlessServices services(ToolPictureLoader());
-  // No program folder: the temporary thumbnail files cannot be written, so
-  // every picture is decoded from memory.
-  services.SetProgramFolder({});
-  ParseIFF reader(services);
+  // The tool writes nothing: its thumbnails are decoded from memory.
+  ParseIFF reader(services, ParseIFF::ThumbnailRoute::kMemory);
   services.on_select = [&](int s) { ShowObject(reader, services, s); };
 
   ObjectPictures out;
