@@ -80,8 +80,11 @@ bool IsSoundBitmapFile(std::span<const uint8_t> bytes) {
   }
   if (kFileHeaderSize + header > size) return false;
   const size_t h = kFileHeaderSize;
-  const int64_t width = core ? Le(bytes, h + 4, 2) : static_cast<int32_t>(Le(bytes, h + 4, 4));
-  int64_t height = core ? Le(bytes, h + 6, 2) : static_cast<int32_t>(Le(bytes, h + 8, 4));
+  // Signed in the newer headers (a negative height: rows from the top down).
+  const int64_t width =
+      core ? int64_t{Le(bytes, h + 4, 2)} : int64_t{static_cast<int32_t>(Le(bytes, h + 4, 4))};
+  int64_t height =
+      core ? int64_t{Le(bytes, h + 6, 2)} : int64_t{static_cast<int32_t>(Le(bytes, h + 8, 4))};
   const uint32_t planes = Le(bytes, h + (core ? 8 : 12), 2);
   const uint32_t depth = Le(bytes, h + (core ? 10 : 14), 2);
   const uint32_t compression = core ? BI_RGB : Le(bytes, h + 16, 4);
@@ -100,6 +103,8 @@ bool IsSoundBitmapFile(std::span<const uint8_t> bytes) {
     const uint64_t most = uint64_t{1} << depth;
     if (colours_used > most) return false;
     table += (colours_used ? colours_used : most) * (core ? 3 : 4);
+  } else {
+    table += colours_used * 4;  // an optional palette, which must lie inside the file too
   }
   if (table > size || bits_at < kFileHeaderSize + header || bits_at > size) return false;
 

@@ -23,12 +23,12 @@ Picture Take(HBITMAP bitmap) {
 }  // namespace
 
 Picture Win32PictureLoader::FromFile(const std::string& path) {
+  // The bytes checked are the bytes decoded: the file is read once, so it
+  // cannot change between the check and the decoding.
   std::vector<uint8_t> bytes;
   std::string error;
   if (!ReadWholeFile(path, kMaxPictureFileBytes, bytes, error)) return {};
-  if (!IsSoundBitmapFile(bytes)) return {};
-  return Take(static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
-                                              LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+  return FromMemory(bytes);
 }
 
 Picture Win32PictureLoader::FromMemory(std::span<const uint8_t> bytes) {
@@ -52,17 +52,35 @@ Picture Win32PictureLoader::FromMemory(std::span<const uint8_t> bytes) {
     height =
         header->bmiHeader.biHeight < 0 ? -header->bmiHeader.biHeight : header->bmiHeader.biHeight;
   }
+  // Rows stored from the top down are turned to the bottom-up order, which
+  // every version of the system's decoder takes from memory.
+  const uint8_t* bits = bytes.data() + bits_at;
+  std::vector<uint8_t> flipped;
+  if (header->bmiHeader.biSize != sizeof(BITMAPCOREHEADER) && header->bmiHeader.biHeight < 0) {
+    const size_t stride = (static_cast<size_t>(width) * header->bmiHeader.biBitCount + 31) / 32 * 4;
+    flipped.resize(stride * static_cast<size_t>(height));
+    for (LONG row = 0; row < height; ++row) {
+      std::memcpy(flipped.data() + stride * static_cast<size_t>(height - 1 - row),
+                  bits + stride * static_cast<size_t>(row), stride);
+    }
+    reinterpret_cast<BITMAPINFO*>(info.data())->bmiHeader.biHeight = height;
+    bits = flipped.data();
+  }
   Picture blank;
   blank.width = width;
   blank.height = height;
   blank.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
   HBITMAP bitmap = BitmapFromPicture(blank);
   if (!bitmap) return {};
-  HDC screen = GetDC(nullptr);
-  const int rows = SetDIBits(screen, bitmap, 0, static_cast<UINT>(height), bytes.data() + bits_at,
-                             header, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  if (rows <= 0) {
+  // Drawn into the picture by the system's own decoder (run-length data
+  // included).
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const int rows = StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, bits, header,
+                                 DIB_RGB_COLORS, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  if (rows == 0 || rows == static_cast<int>(GDI_ERROR)) {
     DeleteObject(bitmap);
     return {};
   }

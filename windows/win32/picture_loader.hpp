@@ -4,9 +4,11 @@
 
 namespace vellmora::win32 {
 
-// Loads Windows bitmap files through the system's own bitmap loader
-// (LoadImage from a file, SetDIBits from memory), after checking that the
-// file's headers and pixel data lie inside it.
+// Loads Windows bitmap files through the system's own bitmap decoder
+// (StretchDIBits into a DIB section), after checking that the file's headers
+// and pixel data lie inside it. A file is read once and decoded from memory:
+// LoadImage was not used, as Wine's reads rows stored from the top down
+// wrongly, and a second read could see another file than the one checked.
 class Win32PictureLoader final : public PictureLoader {
  public:
   Picture FromFile(const std::string& path) override;
