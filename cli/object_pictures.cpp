@@ -1,5 +1,7 @@
 #include "cli/object_pictures.hpp"
 
+#include "base/limits.hpp"
+#include "base/whole_file.hpp"
 #include "cli/picture_source.hpp"
 #include "reader/object_list.hpp"
 #include "windows/headless/headless_services.hpp"
@@ -36,6 +38,11 @@ ObjectPictures ReadObjectPictures(const std::string& path) {
   HeadlessServices services(ToolPictureLoader());
   // The tool writes nothing: its thumbnails are decoded from memory.
   ParseIFF reader(services, ParseIFF::ThumbnailRoute::kMemory);
+  // One read of the whole file, which every reading routine then takes its
+  // bytes from; a file too large for that is read by its path.
+  std::vector<uint8_t> contents;
+  std::string error;
+  if (ReadWholeFile(path, kMaxWholeReadBytes, contents, error)) reader.UseContents(path, contents);
   services.on_select = [&](int s) { ShowObject(reader, services, s); };
 
   ObjectPictures out;

@@ -42,8 +42,8 @@ struct ObjectPictures {
   const Picture* Shown(const ShownObject& object) const;
 };
 
-// Reads `path` as the viewer opens it and selects every object in turn.
-// Pictures are decoded in memory: nothing is written anywhere.
+// Reads `path` as the viewer opens it (the file read once, whole) and selects
+// every object in turn. Pictures are decoded in memory: nothing is written.
 ObjectPictures ReadObjectPictures(const std::string& path);
 
 // The names of the bits set in a room or type byte, lowest bit first, as

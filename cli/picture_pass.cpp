@@ -1,62 +1,50 @@
 #include "cli/picture_pass.hpp"
 
-#include <algorithm>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
+
+#include "cli/parallel_pass.hpp"
+#include "cli/progress_line.hpp"
 
 namespace vellmora::cli {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-bool IffName(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-  return ext == ".iff";
+unsigned PassOptions::Jobs() const {
+  return jobs > 0 ? jobs : DefaultJobs();
 }
 
-void Walk(const fs::path& folder, std::vector<std::string>& files) {
-  std::error_code ec;
-  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-  for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_error;
-    if (it->is_regular_file(type_error) && IffName(it->path())) {
-      files.push_back(it->path().string());
-    }
-  }
-  if (ec) std::cerr << "cannot list " << folder.string() << ": " << ec.message() << "\n";
+std::FILE* PassOptions::ProgressOut() const {
+  return StderrIsTerminal() && !quiet ? stderr : nullptr;
 }
 
-}  // namespace
-
-bool FindObjectFiles(const std::vector<std::string>& paths, std::vector<std::string>& files,
-                     std::string& error) {
-  for (const std::string& path : paths) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) {
-      error = path + ": no such file or folder";
-      return false;
-    }
-    if (fs::is_directory(status)) {
-      Walk(path, files);
-    } else {
-      files.push_back(path);
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return true;
+void AddPassOptions(CLI::App& command, PassOptions& options) {
+  command
+      .add_option("PATH", options.paths,
+                  "Object files (any name) and folders (walked for *.iff, any letter case)")
+      ->required();
+  command.add_option("--jobs", options.jobs, "Files read at once (default: one per core)")
+      ->check(CLI::Range(1u, 1024u));
+  command.add_flag("--quiet", options.quiet, "No progress line, even on a terminal");
 }
 
-void ForEachFile(size_t count, const std::function<void(size_t)>& work,
-                 const std::function<void(size_t)>& done) {
-  for (size_t i = 0; i < count; ++i) {
-    work(i);
-    done(i);
+std::optional<FolderWalk> WalkForCommand(const std::string& command,
+                                         const std::vector<std::string>& paths) {
+  FolderWalk walk =
+      WalkPaths(paths, ".iff", [&](const std::string& folder, const std::string& reason) {
+        std::cerr << "vellmora " << command << ": cannot list " << Printable(folder) << ": "
+                  << reason << "\n";
+      });
+  if (walk.missing.empty()) return walk;
+  for (const std::string& path : walk.missing) {
+    std::cerr << "vellmora " << command << ": " << Printable(path)
+              << ": No such file or directory\n";
   }
+  return std::nullopt;
+}
+
+std::string Printable(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
 }
 
 }  // namespace vellmora::cli

@@ -1,23 +1,38 @@
 #pragma once
 
-// The pass of the picture commands over many object files: the files found
-// under the PATH arguments, in byte order of their path, each read in turn.
+// What the picture commands (`thumbs`, `catalogue`) share with `scan` for a
+// pass over many object files: the PATH, --jobs and --quiet options, and the
+// walk with its messages. The pass itself is ParallelPass, its progress the
+// ProgressLine.
 
-#include <functional>
+#include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/folder_walk.hpp"
+
 namespace vellmora::cli {
 
-// The object files named by `paths`: a file named directly whatever its
-// name; in a folder, walked without following links to folders, the files
-// whose names end in ".iff" in any letter case. Sorted by the bytes of the
-// path. Returns false, with the reason, when a PATH does not exist.
-bool FindObjectFiles(const std::vector<std::string>& paths, std::vector<std::string>& files,
-                     std::string& error);
+struct PassOptions {
+  std::vector<std::string> paths;
+  unsigned jobs = 0;  // 0: one per core
+  bool quiet = false;
 
-// Runs `work(i)` for every file index, then `done(i)` in index order.
-void ForEachFile(size_t count, const std::function<void(size_t)>& work,
-                 const std::function<void(size_t)>& done);
+  unsigned Jobs() const;
+  // Where the progress line goes: stderr when it is a terminal and not --quiet.
+  std::FILE* ProgressOut() const;
+};
+
+void AddPassOptions(CLI::App& command, PassOptions& options);
+
+// The object files that the PATHs name. Folders that cannot be listed are
+// reported on stderr as they are met (the walk then counts as incomplete);
+// PATHs that do not exist are reported too, and give no walk (a usage error).
+std::optional<FolderWalk> WalkForCommand(const std::string& command,
+                                         const std::vector<std::string>& paths);
+
+// A name from the disk, made safe to print on a terminal.
+std::string Printable(std::string text);
 
 }  // namespace vellmora::cli

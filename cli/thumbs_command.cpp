@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "cli/commands.hpp"
 #include "cli/object_pictures.hpp"
 #include "cli/output_names.hpp"
+#include "cli/parallel_pass.hpp"
 #include "cli/picture_pass.hpp"
+#include "cli/progress_line.hpp"
 
 namespace vellmora::cli {
 
@@ -23,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ThumbsOptions {
-  std::vector<std::string> paths;
+  PassOptions pass;
   std::string out;
   bool all = false;
 };
@@ -31,6 +34,7 @@ struct ThumbsOptions {
 // What became of one object file.
 struct FileExport {
   bool loaded = false;
+  size_t objects = 0;
   std::vector<std::string> problems;  // the file's reason when rejected, or what failed to write
 };
 
@@ -58,6 +62,7 @@ FileExport Export(const std::string& path, const std::string& folder, bool all) 
   const ObjectPictures file = ReadObjectPictures(path);
   FileExport result;
   result.loaded = file.Loaded();
+  result.objects = file.objects.size();
   if (!result.loaded) {
     result.problems.push_back(file.reason);
     return result;
@@ -92,30 +97,32 @@ std::vector<std::string> FileFolders(const std::vector<std::string>& files,
 }
 
 int RunThumbs(const ThumbsOptions& options) {
-  std::vector<std::string> files;
-  std::string error;
-  if (!FindObjectFiles(options.paths, files, error)) {
-    std::cerr << "vellmora thumbs: " << error << "\n";
-    return kExitUsage;
-  }
+  const std::optional<FolderWalk> walk = WalkForCommand("thumbs", options.pass.paths);
+  if (!walk) return kExitUsage;
   std::error_code ec;
   fs::create_directories(options.out, ec);
   if (!fs::is_directory(options.out, ec)) {
-    std::cerr << "vellmora thumbs: cannot make the folder " << options.out << "\n";
+    std::cerr << "vellmora thumbs: cannot make the folder " << Printable(options.out) << "\n";
     return kExitUsage;
   }
+  const std::vector<std::string>& files = walk->files;
   const std::vector<std::string> folders = FileFolders(files, options.out);
-  std::vector<FileExport> results(files.size());
-  bool all_fine = true;
-  ForEachFile(
-      files.size(), [&](size_t i) { results[i] = Export(files[i], folders[i], options.all); },
-      [&](size_t i) {
-        for (const std::string& problem : results[i].problems) {
-          std::cerr << files[i] << ": " << problem << "\n";
+  ProgressLine progress(options.pass.ProgressOut(), files.size());
+  bool all_fine = !walk->incomplete;
+  size_t objects = 0;
+  ParallelPass<FileExport>(
+      files.size(), options.pass.Jobs(),
+      [&](size_t i) { return Export(files[i], folders[i], options.all); },
+      [&](size_t i, const FileExport& result) {
+        if (!result.problems.empty()) progress.Clear();
+        for (const std::string& problem : result.problems) {
+          std::cerr << Printable(files[i]) << ": " << Printable(problem) << "\n";
         }
-        all_fine = all_fine && results[i].loaded && results[i].problems.empty();
-        results[i] = {};
+        all_fine = all_fine && result.loaded && result.problems.empty();
+        objects += result.objects;
+        progress.Update(i + 1, objects);
       });
+  progress.Clear();
   return all_fine ? kExitOk : kExitRejected;
 }
 
@@ -125,8 +132,7 @@ void AddThumbsCommand(CLI::App& app, std::function<int()>& run) {
   auto* command = app.add_subcommand(
       "thumbs", "Write the thumbnail of every object as a PNG file, DIR/<file stem>/<index>.png");
   auto options = std::make_shared<ThumbsOptions>();
-  command->add_option("PATH", options->paths, "Object files, and folders to walk for *.iff files")
-      ->required();
+  AddPassOptions(*command, options->pass);
   command->add_option("--out", options->out, "The folder to write into (made when missing)")
       ->required();
   command->add_flag("--all", options->all,

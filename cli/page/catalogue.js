@@ -28,6 +28,9 @@
       box.title = 'No thumbnail';
     } else {
       const img = element('img');
+      // Pictures far below the view are decoded only when scrolled near.
+      img.loading = 'lazy';
+      img.decoding = 'async';
       img.src = pictures[object.picture];
       img.alt = '';
       box.append(img);

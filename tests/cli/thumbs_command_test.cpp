@@ -194,5 +194,25 @@ TEST_F(ThumbsCommand, RejectedFilesExitOneAndUsageErrorsTwo) {
   EXPECT_EQ(testing::RunTool(VELLMORA_TOOL, "thumbs '" + bad + "'", scratch_.path()).status, 2);
 }
 
+TEST_F(ThumbsCommand, CatalogueIsTheSameForEveryNumberOfJobs) {
+  for (int n = 0; n < 6; ++n) {
+    files_.Write("file-" + std::to_string(n) + ".iff", n % 2 ? KindsFile() : fixture::SampleFile());
+  }
+  files_.Write("broken.iff", fixture::TextBytes("hello"));
+  std::string pages[2];
+  for (int j = 0; j < 2; ++j) {
+    const std::string page = target_.path() + "/page.html";
+    const testing::ToolRun run = testing::RunTool(
+        VELLMORA_TOOL,
+        "catalogue '" + files_.path() + "' --jobs " + (j ? "4" : "1") + " --out '" + page + "'",
+        scratch_.path());
+    EXPECT_EQ(run.status, 1);  // the broken file
+    EXPECT_EQ(run.err, "");    // not a terminal: no progress line
+    pages[j] = testing::ReadAll(page);
+  }
+  EXPECT_GT(pages[0].size(), 1000u);
+  EXPECT_EQ(pages[0], pages[1]);
+}
+
 }  // namespace
 }  // namespace vellmora
