@@ -4,6 +4,7 @@
 #include "base/outcome.hpp"
 #include "cli/commands.hpp"
 #include "cli/object_reading.hpp"
+#include "reader/object_list.hpp"
 
 namespace vellmora::cli {
 
@@ -17,7 +18,7 @@ std::string Pad(const std::string& text, size_t width) {
 }
 
 void PrintTable(const Reading& r) {
-  std::cout << r.caption.value_or("Number of Objects:") << "\n";
+  std::cout << r.caption.value_or(kObjectListCaption) << "\n";
   if (r.objects.empty()) return;
   auto cell = [](const std::string& text, size_t width) { return Pad(text, width - 1) + " "; };
   std::cout << cell("#", 5) << cell("id", 8) << cell("name", 28) << cell("price", 8)

@@ -1,5 +1,8 @@
 #include "cli/object_reading.hpp"
 
+#include <string>
+#include <utility>
+
 #include "cli/picture_source.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
@@ -77,7 +80,11 @@ Reading ReadObjectFile(const std::string& path, std::optional<std::span<const ui
   OpenObjectFile(reader, services, path);
   out.outcome = reader.LoadOutcome;
   if (!services.messages().empty()) out.message = services.messages().front();
-  if (services.HasCaption("Label4")) out.caption = services.Caption("Label4");
+  // The open command puts Label4 back to its opening caption, which the load
+  // replaces with the object count when it writes one.
+  if (std::string caption = services.Caption("Label4"); caption != kObjectListCaption) {
+    out.caption = std::move(caption);
+  }
   if (out.outcome.outcome == Outcome::kCannotOpen) return out;
   ReadObjects(reader, services, out);
   ReadTables(reader, services, out);

@@ -102,8 +102,12 @@ void CheckTables(const ParseIFF& reader, const HeadlessServices& services, int64
         services.list()[i].text == reader.ObjectName[i] + "  " + std::to_string(reader.ObjectID[i]),
         "a list entry that is not the name, two spaces and the id");
   }
+  const std::string caption = services.Caption("Label4");
+  f.Expect(caption == kObjectCountCaption + std::to_string(services.ListCount()) ||
+               (services.ListCount() == 0 && caption == kObjectListCaption),
+           "the list frame's caption does not go with the entries listed");
   if (services.ListCount() == 0) {
-    f.Expect(services.Picture1() == -1 && services.Caption("Frame1") == "Description:",
+    f.Expect(services.Picture1() == -1 && services.Caption("Frame1") == kDescriptionCaption,
              "an open that listed nothing left details on show");
   }
 }

@@ -32,7 +32,7 @@ void ClearDetails(Services& services) {
   for (const char* control : {"txtPrice", "Text1", "Text2", "OBJDesc"}) {
     services.SetCaption(control, "");
   }
-  services.SetCaption("Frame1", "Description:");
+  services.SetCaption("Frame1", kDescriptionCaption);
   services.SetPicture1(-1);
 }
 
@@ -66,12 +66,14 @@ void ShowObject(ParseIFF& reader, Services& services, int s) {
 
 bool OpenObjectFile(ParseIFF& reader, Services& services, const std::string& path) {
   reader.iffname = path;
+  services.SetCaption("Label4", kObjectListCaption);
   reader.LoadIFF(reader.iffname);
   services.ImageListClear();
   reader.LoadThumbnails();
   // A load that an unexpected failure ended early has left empty tables; say
-  // why the list stays empty.
+  // why the list stays empty, and take back any count it had written.
   if (reader.LoadOutcome.outcome == Outcome::kFailed) {
+    services.SetCaption("Label4", kObjectListCaption);
     services.MessageBox(OutcomeText(reader.LoadOutcome));
   }
   FillObjectList(reader, services);

@@ -47,7 +47,8 @@ class FailingServices final : public testing::RecordingServices {
  public:
   explicit FailingServices(FailingLoader& loader) : RecordingServices(loader), loader_(loader) {}
   void SetCaption(std::string_view control, const std::string& text) override {
-    if (loader_.armed && loader_.at == FailAt::kObjectCountCaption && control == "Label4") {
+    if (loader_.armed && loader_.at == FailAt::kObjectCountCaption && control == "Label4" &&
+        text.starts_with(kObjectCountCaption)) {
       throw std::bad_alloc();
     }
     RecordingServices::SetCaption(control, text);
@@ -105,7 +106,8 @@ TEST_P(AllocationFailure, DiscardsTheLoadAfterAGoodOneAndTheNextLoadStartsAfresh
   EXPECT_EQ(reader.BitmapCount, 0);
   EXPECT_EQ(services.ListCount(), 0);
   EXPECT_EQ(services.ImageListCount(), 0);
-  EXPECT_EQ(services.Picture1(), -1);  // the details were cleared
+  EXPECT_EQ(services.Picture1(), -1);                         // the details were cleared
+  EXPECT_EQ(services.Caption("Label4"), kObjectListCaption);  // no count of a discarded load
   ASSERT_EQ(services.messages().size(), 1u);
   EXPECT_EQ(services.messages()[0].text, OutcomeText(reader.LoadOutcome));
 

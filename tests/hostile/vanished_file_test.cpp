@@ -218,12 +218,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoneBeforeTheThumbnails, ::testing::ValuesIn(Van
 class CannotBeOpened : public ::testing::TestWithParam<GoneCase> {};
 
 // The open command on a path that is no readable file: one message with the
-// reason, nothing listed, nothing on show, and the object-count caption as it
-// was.
+// reason, nothing listed, nothing on show, and the list frame back to its
+// opening caption rather than the count of the file before.
 TEST_P(CannotBeOpened, ReportsTheReasonAndListsNothing) {
   Viewer v;
   ASSERT_TRUE(OpenObjectFile(v.reader, v.services, v.path));
-  const std::string caption = v.services.Caption("Label4");
+  ASSERT_NE(v.services.Caption("Label4"), kObjectListCaption);
   const std::string other = v.files.path() + "/other.iff";
   fixture::WriteFile(other, {1});
   GetParam().change(other);
@@ -232,7 +232,7 @@ TEST_P(CannotBeOpened, ReportsTheReasonAndListsNothing) {
             std::vector<std::string>{"Cannot open " + other + ": " + GetParam().reason});
   EXPECT_EQ(v.services.ListCount(), 0);
   EXPECT_EQ(v.services.ImageListCount(), 0);
-  EXPECT_EQ(v.services.Caption("Label4"), caption);
+  EXPECT_EQ(v.services.Caption("Label4"), kObjectListCaption);
   v.ExpectDetailsEmpty();
 }
 

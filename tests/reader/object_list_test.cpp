@@ -102,20 +102,36 @@ TEST(OpenObjectFile, SelectionCallsTheReadersInOrder) {
     if (line.rfind("Caption ", 0) == 0 || line.rfind("Picture1", 0) == 0) shown.push_back(line);
   }
   EXPECT_EQ(shown, (std::vector<std::string>{
-                       "Caption Label4=Number of Objects: 1", "Caption txtPrice=7",
-                       "Caption Text1=Kitchen", "Caption Text2=Seating",
+                       "Caption Label4=Number of Objects:", "Caption Label4=Number of Objects: 1",
+                       "Caption txtPrice=7", "Caption Text1=Kitchen", "Caption Text2=Seating",
                        "Caption Frame1=Description: ", "Caption OBJDesc=",
                        "Caption Frame1=Description: C", "Caption OBJDesc=D", "Picture1 0"}));
 }
 
-TEST(OpenObjectFile, NoObjectsOrRejectedFileClearsTheDetails) {
-  for (const Bytes& bytes :
-       {fixture::ObjectFile({}, {}, {{1, Square(2)}}), fixture::TextBytes("not an object file")}) {
+// After a file with objects, one that lists none: the details are cleared and
+// Label4 gives the count only when the map has an object list, otherwise it
+// shows its opening caption, never the previous file's count.
+TEST(OpenObjectFile, NoObjectsOrRejectedFileClearsTheDetailsAndTheCount) {
+  fixture::IffFile empty_list;
+  empty_list.AddMap({fixture::TypeList("OBJD", {})});
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::string caption;
+  } cases[] = {
+      {"no object list", fixture::ObjectFile({}, {}, {{1, Square(2)}}), kObjectListCaption},
+      {"empty object list", empty_list.bytes(), "Number of Objects: 0"},
+      {"rejected", fixture::TextBytes("not an object file"), kObjectListCaption},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Opened f(fixture::ObjectFile({{"Chair", 128, 9, 1, 1, 7}}, {{7, "C", "D"}}, {{7, Square(2)}}));
     ASSERT_EQ(f.services.Caption("txtPrice"), "9");
-    EXPECT_FALSE(OpenObjectFile(f.reader, f.services, f.files.Write("next.iff", bytes)));
+    ASSERT_EQ(f.services.Caption("Label4"), "Number of Objects: 1");
+    EXPECT_FALSE(OpenObjectFile(f.reader, f.services, f.files.Write("next.iff", c.bytes)));
     EXPECT_EQ(f.services.ListCount(), 0);
     EXPECT_EQ(f.services.ListIndex(), -1);
+    EXPECT_EQ(f.services.Caption("Label4"), c.caption);
     for (const char* control : {"txtPrice", "Text1", "Text2", "OBJDesc"}) {
       EXPECT_EQ(f.services.Caption(control), "") << control;
     }

@@ -230,6 +230,8 @@ void RejectedAfterGood(Driver& d, const std::string& path, const Driver::Message
   EXPECT_EQ(d.IffName(), path);
   ExpectListEmpty(d);
   ExpectDetailsCleared(d);
+  // The list frame's opening caption, not the count of the file before.
+  EXPECT_EQ(d.Text("FrmMain", "Label4"), "Number of Objects:");
   d.Click("FrmMain", "Command9");
   EXPECT_FALSE(d.IsOpen("Zoom"));
 }
@@ -260,6 +262,20 @@ void AFileWithoutObjects(Driver& d) {
   EXPECT_TRUE(d.Messages().empty());
   ExpectListEmpty(d);
   ExpectDetailsCleared(d);
+  // The map has no object list, so the load gives no count.
+  EXPECT_EQ(d.Text("FrmMain", "Label4"), "Number of Objects:");
+}
+
+// A map whose object list has no entries: the load gives the count 0.
+void AnEmptyObjectListAfterAGoodFile(Driver& d) {
+  OpenCatalogue(d);
+  fixture::IffFile file;
+  file.AddMap({fixture::TypeList("OBJD", {})});
+  d.Open(d.WriteFile("none.iff", file.bytes()));
+  EXPECT_TRUE(d.Messages().empty());
+  ExpectListEmpty(d);
+  ExpectDetailsCleared(d);
+  EXPECT_EQ(d.Text("FrmMain", "Label4"), "Number of Objects: 0");
 }
 
 // A name the 8-bit code page cannot hold: the file the user chose still opens.
@@ -448,6 +464,7 @@ const std::vector<Scenario>& WindowScenarios() {
       {"NoResourceMapAfterAGoodFile", NoResourceMapAfterAGoodFile},
       {"MissingFileAfterAGoodFile", MissingFileAfterAGoodFile},
       {"AFileWithoutObjects", AFileWithoutObjects},
+      {"AnEmptyObjectListAfterAGoodFile", AnEmptyObjectListAfterAGoodFile},
       {"AFileNamedOutsideTheCodePageOpens", AFileNamedOutsideTheCodePageOpens},
       {"ZoomKeepsThePictureItWasLoadedWith", ZoomKeepsThePictureItWasLoadedWith},
       {"ZoomAfterCloseShowsTheCurrentPicture", ZoomAfterCloseShowsTheCurrentPicture},

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/services.hpp"
+#include "reader/object_list.hpp"
 
 namespace vellmora {
 
@@ -58,9 +59,9 @@ inline constexpr ControlLayout kMainControls[] = {
     {"Text2", K::kTextBox, "", "Frame2", 1920, 480, 3015, 285},
     {"Label6", K::kLabel, "Price:", "Frame2", 1440, 720, 855, 255},
     {"txtPrice", K::kTextBox, "", "Frame2", 1920, 720, 3015, 285},
-    {"Frame1", K::kFrame, "Description:", "", 120, 1920, 5175, 3615},
+    {"Frame1", K::kFrame, kDescriptionCaption, "", 120, 1920, 5175, 3615},
     {"OBJDesc", K::kLabel, "", "Frame1", 120, 240, 4935, 3255},
-    {"Label4", K::kFrame, "Number of Objects:", "", 120, 5640, 5175, 1815},
+    {"Label4", K::kFrame, kObjectListCaption, "", 120, 5640, 5175, 1815},
     {"List1", K::kListBox, "", "Label4", 120, 240, 4935, 1425},
 };
 

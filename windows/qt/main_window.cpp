@@ -149,15 +149,14 @@ void MainWindow::BuildDetails() {
   AddTextBox(buy, "txtPrice", TwipsRect(1920, 720, 3015, 285));
 
   QGroupBox* description =
-      AddFrame(this, "Frame1", "Description:", TwipsRect(120, 1920, 5175, 3615));
+      AddFrame(this, "Frame1", kDescriptionCaption, TwipsRect(120, 1920, 5175, 3615));
   QLabel* text = AddLabel(description, "OBJDesc", QString(), TwipsRect(120, 240, 4935, 3255));
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void MainWindow::BuildList() {
-  QGroupBox* frame =
-      AddFrame(this, "Label4", "Number of Objects:", TwipsRect(120, 5640, 5175, 1815));
+  QGroupBox* frame = AddFrame(this, "Label4", kObjectListCaption, TwipsRect(120, 5640, 5175, 1815));
   auto* list = new QListWidget(frame);
   list->setObjectName("List1");
   list->setGeometry(TwipsRect(120, 240, 4935, 1425));
