@@ -1,5 +1,8 @@
 #include "samples/sample_file.hpp"
 
+#include <string_view>
+#include <vector>
+
 namespace vellmora::fixture {
 
 namespace {
@@ -10,6 +13,144 @@ Bytes Thumbnail(int size, uint32_t field, uint32_t square) {
     const bool inside = x >= size / 4 && x < size * 3 / 4 && y >= size / 4 && y < size * 3 / 4;
     return inside ? square : field;
   });
+}
+
+// The colour of one letter of a drawing, as 0xRRGGBB.
+uint32_t DrawingColour(char letter) {
+  switch (letter) {
+    case '.':
+      return 0xDCE6F0;  // pale blue-grey background
+    case 'o':
+      return 0x4A2E14;  // dark brown outline
+    case 'w':
+      return 0xD8A860;  // wicker
+    case 'd':
+      return 0xB07838;  // wicker weave, in shadow
+    case 'T':
+      return 0xC08040;  // oak, the table top
+    case 'B':
+      return 0x8A5424;  // oak in shadow, the apron and legs
+    case 'S':
+      return 0xFFE890;  // the lit lamp shade
+    case 'b':
+      return 0xC8A040;  // brass
+    default:
+      return 0xFF00FF;  // a letter without a colour shows up at once
+  }
+}
+
+// A bitmap drawn as rows of letters, one letter per pixel from the top;
+// every row is as wide as the first.
+Bytes Drawing(const std::vector<std::string_view>& rows) {
+  const int width = static_cast<int>(rows.front().size());
+  return Bitmap(width, static_cast<int>(rows.size()), [&](int x, int y) {
+    const std::string_view row = rows[static_cast<size_t>(y)];
+    return DrawingColour(static_cast<size_t>(x) < row.size() ? row[static_cast<size_t>(x)] : '?');
+  });
+}
+
+// A wicker chair from the front, 32 x 32.
+Bytes ChairThumbnail() {
+  // clang-format off
+  return Drawing({
+      "................................",
+      "................................",
+      "..........oooooooooooo..........",
+      ".........owwwwwwwwwwwwo.........",
+      ".........owddddddddddwo.........",
+      ".........owwwwwwwwwwwwo.........",
+      ".........owddddddddddwo.........",
+      ".........owwwwwwwwwwwwo.........",
+      ".........owddddddddddwo.........",
+      ".........owwwwwwwwwwwwo.........",
+      ".........owddddddddddwo.........",
+      ".........owwwwwwwwwwwwo.........",
+      ".........owddddddddddwo.........",
+      ".........owwwwwwwwwwwwo.........",
+      ".........owwo......owwo.........",
+      ".........owwo......owwo.........",
+      "........oooooooooooooooo........",
+      ".......owwwwwwwwwwwwwwwwo.......",
+      "......owddddddddddddddddwo......",
+      ".....owwwwwwwwwwwwwwwwwwwwo.....",
+      ".....oooooooooooooooooooooo.....",
+      ".....owdo..owo....owo..owdo.....",
+      ".....owdo..owo....owo..owdo.....",
+      ".....owdo..owo....owo..owdo.....",
+      ".....owdo..owo....owo..owdo.....",
+      ".....owdo..ooo....ooo..owdo.....",
+      ".....owdo..............owdo.....",
+      ".....owdo..............owdo.....",
+      ".....owdo..............owdo.....",
+      ".....oooo..............oooo.....",
+      "................................",
+      "................................",
+  });
+  // clang-format on
+}
+
+// An oak table, 32 x 32.
+Bytes TableThumbnail() {
+  // clang-format off
+  return Drawing({
+      "................................",
+      "................................",
+      "................................",
+      "................................",
+      "................................",
+      "................................",
+      "................................",
+      ".......oooooooooooooooooo.......",
+      ".....ooTTTTTTTTTTTTTTTTTToo.....",
+      "...ooTTTTTTTTTTTTTTTTTTTTTToo...",
+      "..oTTTTTTTTTTTTTTTTTTTTTTTTTTo..",
+      "..oooooooooooooooooooooooooooo..",
+      "..oBBBBBBBBBBBBBBBBBBBBBBBBBBo..",
+      "..oooooooooooooooooooooooooooo..",
+      "...oBBo..oBo........oBo..oBBo...",
+      "...oBBo..oBo........oBo..oBBo...",
+      "...oBBo..oBo........oBo..oBBo...",
+      "...oBBo..oBo........oBo..oBBo...",
+      "...oBBo..oBo........oBo..oBBo...",
+      "...oBBo..oBo........oBo..oBBo...",
+      "...oBBo..ooo........ooo..oBBo...",
+      "...oBBo..................oBBo...",
+      "...oBBo..................oBBo...",
+      "...oBBo..................oBBo...",
+      "...oBBo..................oBBo...",
+      "...oooo..................oooo...",
+      "................................",
+      "................................",
+      "................................",
+      "................................",
+      "................................",
+      "................................",
+  });
+  // clang-format on
+}
+
+// A brass table lamp with its shade lit, 16 x 16.
+Bytes LampThumbnail() {
+  // clang-format off
+  return Drawing({
+      "......oooo......",
+      ".....oSSSSo.....",
+      ".....oSSSSo.....",
+      "....oSSSSSSo....",
+      "....oSSSSSSo....",
+      "...oSSSSSSSSo...",
+      "...oooooooooo...",
+      ".......oo.......",
+      ".......bb.......",
+      ".......bb.......",
+      ".......bb.......",
+      ".......bb.......",
+      ".......bb.......",
+      ".....oobboo.....",
+      "....obbbbbbo....",
+      "....oooooooo....",
+  });
+  // clang-format on
 }
 
 }  // namespace
@@ -29,9 +170,9 @@ Bytes SampleFile() {
        "45 of your hard-earned Simoleons."},
   };
   const std::vector<BitmapSpec> bitmaps = {
-      {2000, Thumbnail(32, 0x2060A0, 0xE0E0E0)},
-      {2001, Thumbnail(32, 0x806020, 0xF0C080)},
-      {2002, Thumbnail(16, 0xA08000, 0xFFFF80)},
+      {2000, ChairThumbnail()},
+      {2001, TableThumbnail()},
+      {2002, LampThumbnail()},
   };
   return ObjectFile(objects, catalogs, bitmaps);
 }
