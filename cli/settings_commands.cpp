@@ -10,6 +10,7 @@
 #include "cli/commands.hpp"
 #include "settings/module.hpp"
 #include "settings/registry_roots.hpp"
+#include "settings/startup_folder.hpp"
 
 namespace vellmora::cli {
 
@@ -17,14 +18,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 using settings::RegValue;
-
-// The registry key and value that the viewer reads at start-up, and the
-// folder below it where its open-file dialog starts.
-constexpr const char* kRoot = "HKLM";
-constexpr const char* kKeyPath = "Software\\Maxis\\The Sims\\";
-constexpr const char* kValueName = "InstallPath";
-constexpr const char* kNoName = "No Name";
-constexpr const char* kDownloads = "downloads";
 
 std::string Dump(const json& value) {
   return value.dump(2, ' ', false, json::error_handler_t::replace);
@@ -64,12 +57,11 @@ std::string RootHelp() {
 }
 
 int RunLocate(bool as_json) {
-  RegValue slot;
-  const int32_t status =
-      settings::ReadRegValue(kRoot, kKeyPath, kValueName, "S", std::string(kNoName), slot);
-  const std::string sims_path = settings::ValueText(slot);
-  const std::string initial_folder = sims_path + "\\" + kDownloads;
-  const std::optional<std::string> resolved = settings::ResolveFolder(initial_folder);
+  const settings::StartupFolder found = settings::LookUpStartupFolder();
+  const int32_t status = found.status;
+  const std::string& sims_path = settings::SimsPath;
+  const std::string& initial_folder = found.initial_folder;
+  const std::optional<std::string>& resolved = found.resolved;
   if (as_json) {
     std::cout << Dump({{"status", status},
                        {"sims_path", sims_path},

@@ -16,10 +16,10 @@
 
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
-#include "settings/module.hpp"
+#include "settings/startup_folder.hpp"
+#include "windows/common/no_thumbnail.hpp"
 #include "windows/qt/about_window.hpp"
 #include "windows/qt/dialogs.hpp"
-#include "windows/common/no_thumbnail.hpp"
 #include "windows/qt/picture_image.hpp"
 #include "windows/qt/qt_services.hpp"
 #include "windows/qt/twips.hpp"
@@ -169,12 +169,7 @@ void MainWindow::BuildList() {
 }
 
 void MainWindow::ReadInstallFolder() {
-  using namespace settings;
-  RegValue slot;
-  ReadRegValue("HKLM", "Software\\Maxis\\The Sims\\", "InstallPath", "S", std::string("No Name"),
-               slot);
-  SimsPath = ValueText(slot);
-  initial_folder_ = ResolveFolder(SimsPath + "\\" + "downloads");
+  initial_folder_ = settings::LookUpStartupFolder().resolved;
 }
 
 void MainWindow::OpenCommand() {

@@ -6,7 +6,7 @@
 
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
-#include "settings/module.hpp"
+#include "settings/startup_folder.hpp"
 #include "windows/common/file_filter.hpp"
 #include "windows/common/no_thumbnail.hpp"
 #include "windows/win32/bitmaps.hpp"
@@ -61,12 +61,7 @@ HWND MainWindow::about() const {
 }
 
 void MainWindow::ReadInstallFolder() {
-  using namespace settings;
-  RegValue slot;
-  ReadRegValue("HKLM", "Software\\Maxis\\The Sims\\", "InstallPath", "S", std::string("No Name"),
-               slot);
-  SimsPath = ValueText(slot);
-  if (const auto folder = ResolveFolder(SimsPath + "\\" + "downloads")) {
+  if (const auto folder = settings::LookUpStartupFolder().resolved) {
     initial_folder_ = Wide(*folder);
   }
 }
