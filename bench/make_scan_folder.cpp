@@ -17,14 +17,14 @@ using namespace vellmora::fixture;
 
 Bytes ObjectFileNumber(int n, std::minstd_rand& random) {
   const int objects = 1 + static_cast<int>(random() % 20);
-  std::vector<ObjectSpec> specs;
-  std::vector<CatalogSpec> catalogs;
-  std::vector<BitmapSpec> bitmaps;
+  std::vector<ObjectItem> items;
+  std::vector<CatalogItem> catalogs;
+  std::vector<BitmapItem> bitmaps;
   for (int i = 0; i < objects; ++i) {
     const auto id = static_cast<int16_t>(1000 + i);
     const std::string name = "Object " + std::to_string(n) + "." + std::to_string(i);
     const uint32_t tint = static_cast<uint32_t>(random()) & 0xFFFFFF;
-    specs.push_back({name, id, static_cast<int16_t>(random() % 5000),
+    items.push_back({name, id, static_cast<int16_t>(random() % 5000),
                      static_cast<uint8_t>(1u << (random() % 8)),
                      static_cast<uint8_t>(1u << (random() % 8)), id});
     catalogs.push_back({id, name,
@@ -32,7 +32,7 @@ Bytes ObjectFileNumber(int n, std::minstd_rand& random) {
                             ".\r\nMade to last, priced to sell."});
     bitmaps.push_back({id, Bitmap(32, 32, [tint](int x, int y) { return tint ^ (x * 8 + y); })});
   }
-  return ObjectFile(specs, catalogs, bitmaps);
+  return ObjectFile(items, catalogs, bitmaps);
 }
 
 }  // namespace

@@ -225,21 +225,21 @@ int32_t IffFile::AddMap(const std::vector<Bytes>& lists) {
   return at;
 }
 
-Bytes ObjectFile(const std::vector<ObjectSpec>& objects, const std::vector<CatalogSpec>& catalogs,
-                 const std::vector<BitmapSpec>& bitmaps) {
+Bytes ObjectFile(const std::vector<ObjectItem>& objects, const std::vector<CatalogItem>& catalogs,
+                 const std::vector<BitmapItem>& bitmaps) {
   IffFile file;
   std::vector<MapEntry> objd, ctss, bmp;
   const int32_t str = file.Add("STR#", 128, "distractor", CtssData("not", "a catalogue"));
-  for (const ObjectSpec& o : objects) {
+  for (const ObjectItem& o : objects) {
     const int32_t at =
         file.Add("OBJD", o.id, o.name, ObjdData(o.price, o.room, o.type, o.catalog_id));
     objd.push_back({at, o.id, o.name, std::nullopt});
   }
-  for (const CatalogSpec& c : catalogs) {
+  for (const CatalogItem& c : catalogs) {
     const int32_t at = file.Add("CTSS", c.id, "", CtssData(c.name, c.desc));
     ctss.push_back({at, c.id, "", std::nullopt});
   }
-  for (const BitmapSpec& b : bitmaps) {
+  for (const BitmapItem& b : bitmaps) {
     const int32_t at = file.Add("BMP_", b.id, "", b.data);
     bmp.push_back({at, b.id, "", std::nullopt});
   }

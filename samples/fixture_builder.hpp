@@ -88,7 +88,7 @@ class IffFile {
 
 // A well-formed object file from plain descriptions, with a distractor chunk
 // of another type before each kind.
-struct ObjectSpec {
+struct ObjectItem {
   std::string name;
   int16_t id = 0;
   int16_t price = 0;
@@ -96,17 +96,17 @@ struct ObjectSpec {
   uint8_t type = 0;
   int16_t catalog_id = 0;
 };
-struct CatalogSpec {
+struct CatalogItem {
   int16_t id = 0;
   std::string name;
   std::string desc;
 };
-struct BitmapSpec {
+struct BitmapItem {
   int16_t id = 0;
   Bytes data;  // the chunk data: normally a bitmap file
 };
-Bytes ObjectFile(const std::vector<ObjectSpec>& objects, const std::vector<CatalogSpec>& catalogs,
-                 const std::vector<BitmapSpec>& bitmaps);
+Bytes ObjectFile(const std::vector<ObjectItem>& objects, const std::vector<CatalogItem>& catalogs,
+                 const std::vector<BitmapItem>& bitmaps);
 
 bool WriteFile(const std::string& path, const Bytes& bytes);
 

@@ -156,20 +156,20 @@ Bytes LampThumbnail() {
 }  // namespace
 
 Bytes SampleFile() {
-  const std::vector<ObjectSpec> objects = {
+  const std::vector<ObjectItem> objects = {
       {"Chair - Wicker", 128, 120, 32 | 8, 1, 2000},
       {"Table - Oak", 129, 450, 32, 2, 2001},
       {"Lamp - Brass", 130, 85, 8 | 2, 128, 2002},
       {"Mystery Crate", 131, -15536, 0, 0, 2999},
   };
-  const std::vector<CatalogSpec> catalogs = {
+  const std::vector<CatalogItem> catalogs = {
       {2000, "Wicker Chair", "Light, airy and caf\xE9-ready.\r\nSeats one Sim in comfort."},
       {2001, "Oak Table", "Solid oak \x96 built to last \x85 and to be admired."},
       {2002, "Brass Lamp",
        "A warm glow for \xA3"
        "45 of your hard-earned Simoleons."},
   };
-  const std::vector<BitmapSpec> bitmaps = {
+  const std::vector<BitmapItem> bitmaps = {
       {2000, ChairThumbnail()},
       {2001, TableThumbnail()},
       {2002, LampThumbnail()},
@@ -178,9 +178,9 @@ Bytes SampleFile() {
 }
 
 Bytes LargeFile(int count) {
-  std::vector<ObjectSpec> objects;
-  std::vector<CatalogSpec> catalogs;
-  std::vector<BitmapSpec> bitmaps;
+  std::vector<ObjectItem> objects;
+  std::vector<CatalogItem> catalogs;
+  std::vector<BitmapItem> bitmaps;
   for (int i = 0; i < count; ++i) {
     const int16_t id = static_cast<int16_t>(1000 + i);
     objects.push_back({"Object " + std::to_string(i), static_cast<int16_t>(128 + i),

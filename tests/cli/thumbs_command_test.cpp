@@ -59,8 +59,8 @@ std::vector<BitmapKind> Kinds() {
 // An object per bitmap, linked to it by catalogue id, and one object without
 // a thumbnail at the end.
 fixture::Bytes KindsFile() {
-  std::vector<fixture::ObjectSpec> objects;
-  std::vector<fixture::BitmapSpec> bitmaps;
+  std::vector<fixture::ObjectItem> objects;
+  std::vector<fixture::BitmapItem> bitmaps;
   const std::vector<BitmapKind> kinds = Kinds();
   for (size_t k = 0; k < kinds.size(); ++k) {
     const auto id = static_cast<int16_t>(100 + k);

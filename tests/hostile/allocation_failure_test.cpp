@@ -59,16 +59,16 @@ class FailingServices final : public testing::RecordingServices {
 };
 
 fixture::Bytes FileWith(int objects) {
-  std::vector<fixture::ObjectSpec> specs;
-  std::vector<fixture::CatalogSpec> catalogs;
-  std::vector<fixture::BitmapSpec> bitmaps;
+  std::vector<fixture::ObjectItem> items;
+  std::vector<fixture::CatalogItem> catalogs;
+  std::vector<fixture::BitmapItem> bitmaps;
   for (int i = 0; i < objects; ++i) {
     const auto id = static_cast<int16_t>(100 + i);
-    specs.push_back({"Object" + std::to_string(i), id, 10, 1, 1, id});
+    items.push_back({"Object" + std::to_string(i), id, 10, 1, 1, id});
     catalogs.push_back({id, "Name", "Description"});
     bitmaps.push_back({id, fixture::Bitmap(4, 4, [](int, int) { return 0x336699u; })});
   }
-  return fixture::ObjectFile(specs, catalogs, bitmaps);
+  return fixture::ObjectFile(items, catalogs, bitmaps);
 }
 
 struct FailureCase {

@@ -45,9 +45,9 @@ struct Opened : ReaderFixture {
 TEST(FillObjectList, EntriesAndLinksLastMatchWins) {
   // Object 0 has catalogue id 7: catalogue entries 2 and 5 and bitmap
   // entries 0 and 3 carry it. Object 1's id -2 matches nothing.
-  std::vector<fixture::CatalogSpec> catalogs;
+  std::vector<fixture::CatalogItem> catalogs;
   for (int16_t id : {1, 2, 7, 3, 4, 7}) catalogs.push_back({id, "n" + std::to_string(id), "d"});
-  std::vector<fixture::BitmapSpec> bitmaps;
+  std::vector<fixture::BitmapItem> bitmaps;
   for (int16_t id : {7, 1, 2, 7}) bitmaps.push_back({id, Square(2)});
   Opened f(fixture::ObjectFile({{"Chair", 128, 5, 1, 1, 7}, {"Stool", -2, 5, 1, 1, -2}}, catalogs,
                                bitmaps));

@@ -184,8 +184,8 @@ void ThumbnailRuleChoosesThePicture(Driver& d) {
   // Four bitmaps, one per object: the picture number is t + 3, or t + 1
   // when that passes the count less one, so object 0 shows bitmap 2.
   const uint32_t colours[4] = {kRed, kGreen, kBlue, kYellow};
-  std::vector<fixture::ObjectSpec> objects;
-  std::vector<fixture::BitmapSpec> bitmaps;
+  std::vector<fixture::ObjectItem> objects;
+  std::vector<fixture::BitmapItem> bitmaps;
   for (int16_t i = 0; i < 4; ++i) {
     objects.push_back({"Object " + std::to_string(i), i, 1, 0, 0, static_cast<int16_t>(50 + i)});
     bitmaps.push_back({static_cast<int16_t>(50 + i), Halves(8, 8, colours[i], colours[i])});
