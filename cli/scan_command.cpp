@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "cli/folder_walk.hpp"
 #include "cli/object_reading.hpp"
 #include "cli/parallel_pass.hpp"
+#include "cli/picture_pass.hpp"
 #include "cli/progress_line.hpp"
 
 namespace vellmora::cli {
@@ -121,25 +123,10 @@ void Write(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-// A name from the disk, made safe to print on a terminal.
-std::string Printable(std::string text) {
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return text;
-}
-
 int RunScan(const ScanOptions& options) {
-  const FolderWalk walk =
-      WalkPaths(options.paths, ".iff", [](const std::string& folder, const std::string& reason) {
-        std::cerr << "vellmora scan: cannot list " << Printable(folder) << ": " << reason << "\n";
-      });
-  if (!walk.missing.empty()) {
-    for (const std::string& path : walk.missing) {
-      std::cerr << "vellmora scan: " << Printable(path) << ": No such file or directory\n";
-    }
-    return kExitUsage;
-  }
+  const std::optional<FolderWalk> found = WalkForCommand("scan", options.paths);
+  if (!found) return kExitUsage;
+  const FolderWalk& walk = *found;
 
   const bool json_array = options.format == "json";
   if (options.format == "csv") Write(CsvHeader());
