@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #if VELLMORA_WITH_ZLIB
 #include <zlib.h>
@@ -17,6 +18,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t kColorRgb = 2;
+constexpr uint8_t kColorPalette = 3;
 constexpr uint8_t kColorRgba = 6;
 
 // Row filter types (the first byte of every row of the image data).
@@ -60,33 +62,46 @@ uint8_t PaethPredictor(int a, int b, int c) {
   return static_cast<uint8_t>(pb <= pc ? b : c);
 }
 
+// The value `filter` predicts for a byte from the byte to its left (a), the
+// one above (b) and the one above that left one (c).
+template <Filter filter>
+int Predict(int a, int b, int c) {
+  if constexpr (filter == kSub) return a;
+  if constexpr (filter == kUp) return b;
+  if constexpr (filter == kAverage) return (a + b) / 2;
+  if constexpr (filter == kPaeth) return PaethPredictor(a, b, c);
+  return 0;
+}
+
 // Row `row` filtered with `filter` against the row above (`prior`, zeros for
-// the first row); `bpp` bytes per pixel.
-void FilterRow(Filter filter, const uint8_t* row, const uint8_t* prior, size_t length, size_t bpp,
-               uint8_t* out) {
-  for (size_t i = 0; i < length; ++i) {
-    const int a = i >= bpp ? row[i - bpp] : 0;
-    const int b = prior[i];
-    const int c = i >= bpp ? prior[i - bpp] : 0;
-    int predicted = 0;
-    switch (filter) {
-      case kNone:
-        break;
-      case kSub:
-        predicted = a;
-        break;
-      case kUp:
-        predicted = b;
-        break;
-      case kAverage:
-        predicted = (a + b) / 2;
-        break;
-      case kPaeth:
-        predicted = PaethPredictor(a, b, c);
-        break;
-    }
-    out[i] = static_cast<uint8_t>(row[i] - predicted);
+// the first row); `bpp` bytes per pixel. One loop per filter, with the first
+// pixel (which has nothing to its left) apart, so that the compiler can make
+// each loop tight: the encoder runs this five times for every row.
+template <Filter filter>
+void FilterRow(const uint8_t* row, const uint8_t* prior, size_t length, size_t bpp, uint8_t* out) {
+  const size_t first = std::min(bpp, length);
+  for (size_t i = 0; i < first; ++i) {
+    out[i] = static_cast<uint8_t>(row[i] - Predict<filter>(0, prior[i], 0));
   }
+  for (size_t i = first; i < length; ++i) {
+    out[i] = static_cast<uint8_t>(row[i] - Predict<filter>(row[i - bpp], prior[i], prior[i - bpp]));
+  }
+}
+
+using RowFilter = void (*)(const uint8_t*, const uint8_t*, size_t, size_t, uint8_t*);
+constexpr std::array<std::pair<Filter, RowFilter>, 5> kRowFilters = {{
+    {kNone, FilterRow<kNone>},
+    {kSub, FilterRow<kSub>},
+    {kUp, FilterRow<kUp>},
+    {kAverage, FilterRow<kAverage>},
+    {kPaeth, FilterRow<kPaeth>},
+}};
+
+// The sum of the filtered bytes' absolute values, read as signed bytes.
+uint64_t FilterCost(const Bytes& filtered) {
+  uint64_t cost = 0;
+  for (uint8_t v : filtered) cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(v)));
+  return cost;
 }
 
 // The filtered image data: each row with the filter whose output has the
@@ -102,10 +117,9 @@ Bytes FilteredRows(const Bytes& samples, size_t stride, size_t rows, size_t bpp)
     const uint8_t* prior = y == 0 ? zeros.data() : row - stride;
     uint64_t best_cost = std::numeric_limits<uint64_t>::max();
     Filter best_filter = kNone;
-    for (Filter filter : {kNone, kSub, kUp, kAverage, kPaeth}) {
-      FilterRow(filter, row, prior, stride, bpp, trial.data());
-      uint64_t cost = 0;
-      for (uint8_t v : trial) cost += v < 128 ? v : 256 - v;
+    for (const auto& [filter, filter_row] : kRowFilters) {
+      filter_row(row, prior, stride, bpp, trial.data());
+      const uint64_t cost = FilterCost(trial);
       if (cost < best_cost) {
         best_cost = cost;
         best_filter = filter;
@@ -120,14 +134,33 @@ Bytes FilteredRows(const Bytes& samples, size_t stride, size_t rows, size_t bpp)
 
 #if VELLMORA_WITH_ZLIB
 
+// A zlib stream at the default level, with a window and a match table sized
+// to the data: a thumbnail is a few kilobytes, and zlib's default tables
+// (about 256 KiB, cleared for every stream) would cost more than the
+// compression itself. A window at least as large as the data finds every
+// repeat the full window would.
 Bytes ZlibStream(const Bytes& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  Bytes out(size);
-  if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK) {
+  // One call of deflate takes at most 4 GiB; no picture the readers decode
+  // comes near that.
+  if (data.size() > std::numeric_limits<uInt>::max() / 2) return {};
+  int window_bits = 9;  // zlib's smallest window for a zlib stream
+  while (window_bits < 15 && (size_t{1} << window_bits) < data.size()) ++window_bits;
+  const int mem_level = std::max(1, window_bits - 7);  // a hash of window_bits bits
+
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window_bits, mem_level,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
     return {};
   }
-  out.resize(size);
+  Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())));
+  stream.next_in = const_cast<Bytef*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) return {};
   return out;
 }
 
@@ -167,6 +200,71 @@ Bytes ZlibStream(const Bytes& data) {
 
 #endif
 
+// Up to 256 distinct colours of a picture, in the order they first appear,
+// and every pixel as its colour's index.
+struct Palette {
+  std::vector<uint32_t> colours;  // ARGB
+  Bytes indexes;
+};
+
+// The picture's palette; nothing when it has more than 256 colours. Colours
+// are found through a small open-addressed table, twice the largest palette.
+std::optional<Palette> PaletteOf(const Picture& picture) {
+  constexpr size_t kSlots = 512;
+  constexpr int16_t kEmpty = -1;
+  std::array<int16_t, kSlots> slots;
+  slots.fill(kEmpty);
+  Palette palette;
+  palette.indexes.reserve(picture.pixels.size());
+  for (uint32_t argb : picture.pixels) {
+    size_t slot = (argb * 0x9E3779B1u) >> 23;  // the top 9 bits of a multiplicative hash
+    while (slots[slot] != kEmpty && palette.colours[static_cast<size_t>(slots[slot])] != argb) {
+      slot = (slot + 1) % kSlots;
+    }
+    if (slots[slot] == kEmpty) {
+      if (palette.colours.size() == 256) return std::nullopt;
+      slots[slot] = static_cast<int16_t>(palette.colours.size());
+      palette.colours.push_back(argb);
+    }
+    palette.indexes.push_back(static_cast<uint8_t>(slots[slot]));
+  }
+  return palette;
+}
+
+// The PLTE chunk's data (red, green, blue of each colour) and the tRNS
+// chunk's (each colour's alpha, up to the last colour that is not opaque;
+// empty when all are).
+Bytes PaletteColours(const Palette& palette) {
+  Bytes out;
+  for (uint32_t argb : palette.colours) {
+    out.push_back(static_cast<uint8_t>(argb >> 16));
+    out.push_back(static_cast<uint8_t>(argb >> 8));
+    out.push_back(static_cast<uint8_t>(argb));
+  }
+  return out;
+}
+
+Bytes PaletteAlphas(const Palette& palette) {
+  Bytes out;
+  for (uint32_t argb : palette.colours) out.push_back(static_cast<uint8_t>(argb >> 24));
+  while (!out.empty() && out.back() == 0xFF) out.pop_back();
+  return out;
+}
+
+// Rows of palette indexes, each with filter type None: the recommended
+// choice for palette images, whose index values predict nothing about their
+// neighbours.
+Bytes UnfilteredRows(const Bytes& indexes, size_t width, size_t rows) {
+  Bytes out;
+  out.reserve(rows * (width + 1));
+  for (size_t y = 0; y < rows; ++y) {
+    out.push_back(kNone);
+    const auto row = indexes.begin() + static_cast<ptrdiff_t>(y * width);
+    out.insert(out.end(), row, row + static_cast<ptrdiff_t>(width));
+  }
+  return out;
+}
+
 // Whether the picture is one that a PNG can hold: a size PNG allows and
 // exactly width x height pixels (checked without overflow).
 bool Encodable(const Picture& picture) {
@@ -198,25 +296,39 @@ uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
 
 std::vector<uint8_t> EncodePng(const Picture& picture) {
   if (!Encodable(picture)) return {};
-  const bool opaque = AllOpaque(picture);
-  const int channels = opaque ? 3 : 4;
-  const Bytes samples = Samples(picture, channels);
-  const size_t stride = static_cast<size_t>(picture.width) * static_cast<size_t>(channels);
-  const Bytes idat =
-      ZlibStream(FilteredRows(samples, stride, static_cast<size_t>(picture.height), channels));
+  const auto width = static_cast<size_t>(picture.width);
+  const auto height = static_cast<size_t>(picture.height);
+  const std::optional<Palette> palette = PaletteOf(picture);
+  uint8_t color_type = kColorPalette;
+  Bytes rows;
+  if (palette) {
+    rows = UnfilteredRows(palette->indexes, width, height);
+  } else {
+    const bool opaque = AllOpaque(picture);
+    const int channels = opaque ? 3 : 4;
+    color_type = opaque ? kColorRgb : kColorRgba;
+    rows = FilteredRows(Samples(picture, channels), width * static_cast<size_t>(channels), height,
+                        static_cast<size_t>(channels));
+  }
+  const Bytes idat = ZlibStream(rows);
   if (idat.empty()) return {};
 
   Bytes header;
   PutBE32(header, static_cast<uint32_t>(picture.width));
   PutBE32(header, static_cast<uint32_t>(picture.height));
-  header.push_back(8);  // bits per sample
-  header.push_back(opaque ? kColorRgb : kColorRgba);
+  header.push_back(8);  // bits per sample, or per palette index
+  header.push_back(color_type);
   header.push_back(0);  // deflate
   header.push_back(0);  // adaptive filters
   header.push_back(0);  // not interlaced
 
   Bytes out(kSignature.begin(), kSignature.end());
   PutChunk(out, "IHDR", header);
+  if (palette) {
+    PutChunk(out, "PLTE", PaletteColours(*palette));
+    if (const Bytes alphas = PaletteAlphas(*palette); !alphas.empty())
+      PutChunk(out, "tRNS", alphas);
+  }
   // Image data in chunks of at most 1 MiB, well below the largest chunk length.
   constexpr size_t kMaxIdat = 1 << 20;
   for (size_t at = 0; at < idat.size(); at += kMaxIdat) {

@@ -2,10 +2,13 @@
 
 // PNG files of decoded pictures.
 //
-// The file holds exactly the picture's pixels: 8-bit RGB when every pixel is
-// opaque, 8-bit RGBA (straight, not premultiplied alpha, as in Picture)
-// otherwise; no gamma, colour profile or other chunk that would make a reader
-// change the values. The chunks are IHDR, IDAT and IEND.
+// The file holds exactly the picture's pixels: 8-bit palette indexes when the
+// picture has at most 256 colours (their alphas in a tRNS chunk when any is
+// not opaque), as most thumbnails have; otherwise 8-bit RGB when every pixel
+// is opaque, 8-bit RGBA (straight, not premultiplied alpha, as in Picture)
+// when not. No gamma, colour profile or other chunk that would make a reader
+// change the values. The chunks are IHDR, PLTE and tRNS for a palette, IDAT
+// and IEND.
 //
 // The image data is a zlib stream: deflated by zlib where the build has it,
 // otherwise in stored (uncompressed) blocks, which every PNG reader takes.

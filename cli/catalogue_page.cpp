@@ -41,20 +41,52 @@ std::string Fill(std::string_view page, const std::map<std::string_view, std::st
 
 }  // namespace
 
-int CataloguePage::PictureIndex(const std::vector<uint8_t>& png) {
-  const auto digest = Sha256(Text(png));
-  const auto [it, added] = picture_index_.try_emplace(digest, static_cast<int>(pictures_.size()));
-  if (added) pictures_.push_back(Base64(png));
-  return it->second;
+namespace {
+
+// An object's card data as JSON text for the page's script block, without
+// its closing brace, so that the page can add the picture it numbers.
+std::string OpenCard(const std::string& file, const ShownObject& o) {
+  std::string text = JsonForScriptBlock({{"file", file},
+                                         {"index", o.index},
+                                         {"name", o.name},
+                                         {"id", o.id},
+                                         {"price", o.price},
+                                         {"room", o.room},
+                                         {"type", o.type},
+                                         {"rooms", RoomNames(o.room_flags)},
+                                         {"types", TypeNames(o.type_flags)},
+                                         {"catalog_name", o.catalog_name},
+                                         {"catalog_desc", o.catalog_desc}});
+  text.pop_back();  // the object's closing brace
+  return text;
 }
 
+void AppendListed(std::string& list, std::string_view item) {
+  if (!list.empty()) list += ',';
+  list += item;
+}
+
+}  // namespace
+
 CatalogueFile PrepareCatalogueFile(const ObjectPictures& file) {
-  CatalogueFile out{file.file, file.Loaded(), file.reason, file.objects, {}};
-  std::map<int, std::vector<uint8_t>> encoded;  // by picture number
+  CatalogueFile out{file.file, file.Loaded(), file.reason, {}, {}, {}};
+  if (!out.loaded) return out;
+  std::map<int, int> encoded;  // picture number -> index into out.pictures
   for (const ShownObject& o : file.objects) {
-    const Picture* shown = file.Shown(o);
-    if (shown && !encoded.contains(o.picture)) encoded[o.picture] = EncodePng(*shown);
-    out.pngs.push_back(shown ? encoded[o.picture] : std::vector<uint8_t>{});
+    out.cards.push_back(OpenCard(file.file, o));
+    int shown_index = -1;
+    if (const Picture* shown = file.Shown(o)) {
+      const auto [it, added] = encoded.try_emplace(o.picture, -1);
+      if (added) {
+        const std::vector<uint8_t> png = EncodePng(*shown);
+        if (!png.empty()) {
+          it->second = static_cast<int>(out.pictures.size());
+          out.pictures.push_back({Sha256(Text(png)), Base64(png)});
+        }
+      }
+      shown_index = it->second;
+    }
+    out.card_pictures.push_back(shown_index);
   }
   return out;
 }
@@ -64,21 +96,25 @@ void CataloguePage::Add(const CatalogueFile& file) {
     rejected_.push_back({{"file", file.file}, {"reason", file.reason}});
     return;
   }
-  for (size_t i = 0; i < file.objects.size(); ++i) {
-    const ShownObject& o = file.objects[i];
-    const json picture = file.pngs[i].empty() ? json(nullptr) : json(PictureIndex(file.pngs[i]));
-    objects_.push_back({{"file", file.file},
-                        {"index", o.index},
-                        {"name", o.name},
-                        {"id", o.id},
-                        {"price", o.price},
-                        {"room", o.room},
-                        {"type", o.type},
-                        {"rooms", RoomNames(o.room_flags)},
-                        {"types", TypeNames(o.type_flags)},
-                        {"catalog_name", o.catalog_name},
-                        {"catalog_desc", o.catalog_desc},
-                        {"picture", picture}});
+  // The file's pictures as the page numbers them: a picture met before in
+  // any file keeps its number.
+  std::vector<int> numbers;
+  for (const CataloguePicture& picture : file.pictures) {
+    const auto [it, added] =
+        picture_index_.try_emplace(picture.digest, static_cast<int>(picture_count_));
+    if (added) {
+      AppendListed(pictures_, "\"" + picture.base64 + "\"");  // base64 needs no escapes
+      ++picture_count_;
+    }
+    numbers.push_back(it->second);
+  }
+  for (size_t i = 0; i < file.cards.size(); ++i) {
+    const int shown = file.card_pictures[i];
+    AppendListed(objects_, file.cards[i]);
+    objects_ += ",\"picture\":";
+    objects_ += shown < 0 ? "null" : std::to_string(numbers[static_cast<size_t>(shown)]);
+    objects_ += '}';
+    ++object_count_;
   }
 }
 
@@ -89,11 +125,13 @@ std::string CataloguePolicy() {
 }
 
 std::string CataloguePage::Html() const {
-  const json data = {{"objects", objects_}, {"rejected", rejected_}, {"pictures", pictures_}};
+  const std::string data = "{\"objects\":[" + objects_ +
+                           "],\"rejected\":" + JsonForScriptBlock(rejected_) + ",\"pictures\":[" +
+                           pictures_ + "]}";
   return Fill(page::kCatalogueHtml, {{"POLICY", CataloguePolicy()},
                                      {"GENERATOR", std::string("vellmora ") + kVersion},
                                      {"STYLE", std::string(page::kCatalogueCss)},
-                                     {"DATA", JsonForScriptBlock(data)},
+                                     {"DATA", data},
                                      {"SCRIPT", std::string(page::kCatalogueJs)}});
 }
 

@@ -11,18 +11,31 @@
 
 namespace vellmora::cli {
 
-// One file's part of the catalogue: its objects with their thumbnails as
-// PNG files, prepared on its own (on a worker thread) before it joins the
-// page.
+// One distinct picture of a file, encoded for the page: the digest of its
+// PNG file, by which the page stores it once, and the file in base64.
+struct CataloguePicture {
+  std::array<uint8_t, 32> digest{};
+  std::string base64;
+};
+
+// One file's part of the catalogue, prepared on its own (on a worker thread)
+// before it joins the page: every object's card data as JSON text that is
+// safe in the page's script block, with the picture it shows left to the
+// page, which numbers the pictures of all files.
 struct CatalogueFile {
   std::string file;
   bool loaded = false;
   std::string reason;  // why a file that did not load is not shown
-  std::vector<ShownObject> objects;
-  std::vector<std::vector<uint8_t>> pngs;  // per object; empty for no picture
+  // Per object: its JSON object without the closing brace and without the
+  // "picture" member, and the index into `pictures` of what it shows (-1
+  // for no picture).
+  std::vector<std::string> cards;
+  std::vector<int> card_pictures;
+  std::vector<CataloguePicture> pictures;  // each distinct picture once
 };
 
-// Encodes the picture each object shows (each distinct picture once).
+// Encodes the picture each object shows (each distinct picture once) and
+// writes each object's card data.
 CatalogueFile PrepareCatalogueFile(const ObjectPictures& file);
 
 // The self-contained catalogue page of many object files: the page's
@@ -37,16 +50,17 @@ class CataloguePage {
   void Add(const CatalogueFile& file);
   std::string Html() const;
 
-  size_t ObjectCount() const { return objects_.size(); }
-  size_t PictureCount() const { return pictures_.size(); }
+  size_t ObjectCount() const { return object_count_; }
+  size_t PictureCount() const { return picture_count_; }
 
  private:
-  // The index of `png` among the page's pictures, adding it when new.
-  int PictureIndex(const std::vector<uint8_t>& png);
-
-  nlohmann::ordered_json objects_ = nlohmann::ordered_json::array();
+  // The JSON texts of the page's data block, built as files are added: the
+  // objects' array and the pictures' array, each without its brackets.
+  std::string objects_;
+  std::string pictures_;
+  size_t object_count_ = 0;
+  size_t picture_count_ = 0;
   nlohmann::ordered_json rejected_ = nlohmann::ordered_json::array();
-  nlohmann::ordered_json pictures_ = nlohmann::ordered_json::array();
   std::map<std::array<uint8_t, 32>, int> picture_index_;  // by SHA-256 of the PNG file
 };
 

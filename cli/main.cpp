@@ -3,9 +3,11 @@
 #include <iostream>
 
 #include "base/build_info.hpp"
+#include "cli/allocator.hpp"
 #include "cli/commands.hpp"
 
 int main(int argc, char** argv) {
+  vellmora::cli::TuneAllocator();
   CLI::App app{"Reads life-simulation object files, as the Vellmora Viewer shows them.",
                "vellmora"};
   app.set_version_flag("--version", std::string("vellmora ") + vellmora::kVersion);

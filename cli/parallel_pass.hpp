@@ -7,6 +7,12 @@
 // window (a few per thread), and no thread starts an index beyond it, so the
 // memory held stays in proportion to the threads, not to the inputs. Output
 // is the same for every number of threads.
+//
+// A thread is woken only when it has something to do: a worker wakes the
+// calling thread only for the very result it waits for, and the calling
+// thread wakes the workers only when one of them waits for room. A pass over
+// thousands of small files would otherwise spend much of its time switching
+// threads.
 
 #include <condition_variable>
 #include <cstddef>
@@ -25,58 +31,85 @@ template <class Result, class Work, class Deliver>
 void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
   if (jobs == 0) jobs = 1;
   if (jobs > count) jobs = static_cast<unsigned>(count > 0 ? count : 1);
-  const size_t window = 4 * static_cast<size_t>(jobs);
+  const size_t window = 8 * static_cast<size_t>(jobs);
 
   std::mutex mutex;
-  std::condition_variable ready;  // a result arrived, or the pass stops
+  std::condition_variable ready;  // the awaited result arrived, or the pass stops
   std::condition_variable room;   // the window moved on, or the pass stops
   std::vector<std::optional<Result>> slots(window);
-  size_t next = 0;       // the next index a worker takes
-  size_t delivered = 0;  // indexes below this have been handed on
+  size_t next = 0;            // the next index to work on
+  size_t delivered = 0;       // indexes below this have been handed on
+  bool awaiting = false;      // the calling thread waits for slot `delivered`
+  unsigned waiting_room = 0;  // helpers waiting for the window to move on
   bool stop = false;
   std::exception_ptr failure;
 
-  auto worker = [&] {
+  // Works on index i with the lock released; false when the work failed.
+  auto run = [&](std::unique_lock<std::mutex>& lock, size_t i) {
+    lock.unlock();
+    try {
+      std::optional<Result> result(work(i));
+      lock.lock();
+      slots[i % window] = std::move(result);
+      if (awaiting && i == delivered) ready.notify_one();
+      return true;
+    } catch (...) {
+      lock.lock();
+      if (!failure) failure = std::current_exception();
+      stop = true;
+      room.notify_all();
+      ready.notify_one();
+      return false;
+    }
+  };
+  auto helper = [&] {
+    std::unique_lock lock(mutex);
     for (;;) {
-      std::unique_lock lock(mutex);
-      room.wait(lock, [&] { return stop || next >= count || next < delivered + window; });
-      if (stop || next >= count) return;
-      const size_t i = next++;
-      lock.unlock();
-      try {
-        std::optional<Result> result(work(i));
-        lock.lock();
-        slots[i % window] = std::move(result);
-      } catch (...) {
-        lock.lock();
-        if (!failure) failure = std::current_exception();
-        stop = true;
-        room.notify_all();
+      while (!stop && next < count && next >= delivered + window) {
+        ++waiting_room;
+        room.wait(lock);
+        --waiting_room;
       }
-      ready.notify_all();
+      if (stop || next >= count || !run(lock, next++)) return;
     }
   };
 
   {
+    // The calling thread is one of the `jobs`: it works on the next index
+    // whenever the result it has to hand on next is not there yet.
     std::vector<std::jthread> pool;
-    pool.reserve(jobs);
-    for (unsigned t = 0; t < jobs; ++t) pool.emplace_back(worker);
+    pool.reserve(jobs - 1);
+    for (unsigned t = 1; t < jobs; ++t) pool.emplace_back(helper);
     try {
-      for (size_t i = 0; i < count; ++i) {
-        std::unique_lock lock(mutex);
-        ready.wait(lock, [&] { return stop || slots[i % window].has_value(); });
-        if (stop) break;
-        Result result = std::move(*slots[i % window]);
-        slots[i % window].reset();
-        delivered = i + 1;
+      std::unique_lock lock(mutex);
+      while (delivered < count && !stop) {
+        std::optional<Result>& slot = slots[delivered % window];
+        if (!slot) {
+          if (next < count && next < delivered + window) {
+            run(lock, next++);
+          } else {
+            awaiting = true;
+            ready.wait(lock, [&] { return stop || slot.has_value(); });
+            awaiting = false;
+          }
+          continue;
+        }
+        Result result = std::move(*slot);
+        slot.reset();
+        const size_t i = delivered++;
+        if (waiting_room > 0) room.notify_all();
         lock.unlock();
-        room.notify_all();
         deliver(i, std::move(result));
+        lock.lock();
       }
     } catch (...) {
       std::lock_guard lock(mutex);
       if (!failure) failure = std::current_exception();
       stop = true;
+    }
+    {
+      std::lock_guard lock(mutex);
+      stop = stop || delivered < count;
     }
     room.notify_all();
   }  // the pool joins here

@@ -27,11 +27,22 @@ uint32_t Noise(int x, int y, uint32_t alpha_mask) {
   return static_cast<uint32_t>(random()) | alpha_mask;
 }
 
+// PNG colour types.
+constexpr uint8_t kRgb = 2, kPalette = 3, kRgba = 6;
+
 struct PictureCase {
   const char* name;
   Picture picture;
-  bool opaque;  // written as RGB
+  uint8_t color_type;  // how the writer stores it
 };
+
+// A picture of `colours` distinct opaque colours, each pixel a different one
+// until they run out.
+Picture Colours(int colours) {
+  return Make(colours, 2, [](int x, int y) {
+    return 0xFF000000u | static_cast<uint32_t>(x * 0x010203 + y * 0x400000);
+  });
+}
 
 class PngRoundTrip : public ::testing::TestWithParam<PictureCase> {};
 
@@ -40,7 +51,7 @@ TEST_P(PngRoundTrip, DecodesToExactlyThePixelsWritten) {
   const std::vector<uint8_t> png = EncodePng(picture);
   ASSERT_GT(png.size(), 33u);
   constexpr size_t kColorTypeAt = 8 + 8 + 9;  // signature, IHDR length and type, 9 bytes in
-  EXPECT_EQ(png[kColorTypeAt], GetParam().opaque ? 2 : 6);
+  EXPECT_EQ(png[kColorTypeAt], GetParam().color_type);
 
   QImage image;
   ASSERT_TRUE(image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"));
@@ -62,10 +73,16 @@ TEST_P(PngRoundTrip, DecodesToExactlyThePixelsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, PngRoundTrip,
     ::testing::Values(
-        PictureCase{"OnePixel", Make(1, 1, [](int, int) { return 0xFF123456u; }), true},
+        PictureCase{"OnePixel", Make(1, 1, [](int, int) { return 0xFF123456u; }), kPalette},
         // Rows of 3 x 3 = 9 bytes: no padding of any kind in PNG rows.
         PictureCase{"OddWidth", Make(3, 5, [](int x, int y) { return Noise(x, y, 0xFF000000); }),
-                    true},
+                    kPalette},
+        // A palette holds 256 colours: two rows of 128 distinct colours fill
+        // it, a picture of 257 colours does not fit it.
+        PictureCase{"FullPalette", Colours(128), kPalette},
+        PictureCase{"OneColourTooMany",
+                    Make(257, 1, [](int x, int) { return 0xFF000000u | static_cast<uint32_t>(x); }),
+                    kRgb},
         PictureCase{"Gradient",
                     Make(64, 48,
                          [](int x, int y) {
@@ -73,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   static_cast<uint32_t>(y * 5) << 8 |
                                   static_cast<uint32_t>((x + y) & 0xFF);
                          }),
-                    true},
+                    kRgb},
         // Straight alpha: the colour of a fully transparent pixel is kept too.
         PictureCase{"Translucent",
                     Make(7, 4,
@@ -81,15 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                            const uint32_t alphas[] = {0x00, 0x01, 0x80, 0xFE, 0xFF};
                            return alphas[(x + y) % 5] << 24 | 0x00A0B0C0u;
                          }),
-                    false},
+                    kPalette},
         PictureCase{
             "OneTransparentPixel",
             Make(5, 5, [](int x, int y) { return x == 4 && y == 4 ? 0x00FFFFFFu : 0xFF204060u; }),
-            false},
+            kPalette},
         // Noise does not compress: more than one IDAT chunk, and more than
         // one stored block.
         PictureCase{"LargeNoise", Make(700, 600, [](int x, int y) { return Noise(x, y, 0); }),
-                    false}),
+                    kRgba}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngWriter, WritesNothingForAPictureItCannotHold) {
