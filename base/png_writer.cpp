@@ -55,11 +55,15 @@ Bytes Samples(const Picture& picture, int channels) {
   return out;
 }
 
-uint8_t PaethPredictor(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
+// The Paeth predictor: of a, b and c, the one nearest to a + b - c (a on a
+// tie, then b). Written with selects rather than branches, so that the
+// row loop below becomes vector code.
+int PaethPredictor(int a, int b, int c) {
+  const int pa = std::abs(b - c);          // |p - a|
+  const int pb = std::abs(a - c);          // |p - b|
+  const int pc = std::abs(a + b - 2 * c);  // |p - c|
+  const int b_or_c = pb <= pc ? b : c;
+  return pa <= pb && pa <= pc ? a : b_or_c;
 }
 
 // The value `filter` predicts for a byte from the byte to its left (a), the
@@ -73,22 +77,44 @@ int Predict(int a, int b, int c) {
   return 0;
 }
 
-// Row `row` filtered with `filter` against the row above (`prior`, zeros for
-// the first row); `bpp` bytes per pixel. One loop per filter, with the first
-// pixel (which has nothing to its left) apart, so that the compiler can make
-// each loop tight: the encoder runs this five times for every row.
-template <Filter filter>
-void FilterRow(const uint8_t* row, const uint8_t* prior, size_t length, size_t bpp, uint8_t* out) {
-  const size_t first = std::min(bpp, length);
-  for (size_t i = 0; i < first; ++i) {
-    out[i] = static_cast<uint8_t>(row[i] - Predict<filter>(0, prior[i], 0));
-  }
-  for (size_t i = first; i < length; ++i) {
-    out[i] = static_cast<uint8_t>(row[i] - Predict<filter>(row[i - bpp], prior[i], prior[i - bpp]));
-  }
+// A filtered byte's distance from zero, read as a signed byte.
+uint32_t Magnitude(uint8_t v) {
+  return v < 128 ? v : 256u - v;
 }
 
-using RowFilter = void (*)(const uint8_t*, const uint8_t*, size_t, size_t, uint8_t*);
+// Row `row` filtered with `filter` against the row above (`prior`, zeros for
+// the first row); `bpp` bytes per pixel. Returns the sum of the filtered
+// bytes' magnitudes, by which the encoder picks a row's filter. One loop per
+// filter, with the first pixel (which has nothing to its left) apart and the
+// sum kept in 32 bits over blocks that cannot overflow them, so that the
+// compiler makes each loop vector code: the encoder runs this five times for
+// every row.
+template <Filter filter>
+uint64_t FilterRow(const uint8_t* row, const uint8_t* prior, size_t length, size_t bpp,
+                   uint8_t* out) {
+  constexpr size_t kBlock = size_t{1} << 24;  // 2^24 x 128 < 2^32
+  const size_t first = std::min(bpp, length);
+  uint32_t part = 0;
+  for (size_t i = 0; i < first; ++i) {
+    out[i] = static_cast<uint8_t>(row[i] - Predict<filter>(0, prior[i], 0));
+    part += Magnitude(out[i]);
+  }
+  uint64_t cost = part;
+  for (size_t at = first; at < length; at += kBlock) {
+    const size_t end = std::min(length, at + kBlock);
+    part = 0;
+    for (size_t i = at; i < end; ++i) {
+      const auto v =
+          static_cast<uint8_t>(row[i] - Predict<filter>(row[i - bpp], prior[i], prior[i - bpp]));
+      out[i] = v;
+      part += Magnitude(v);
+    }
+    cost += part;
+  }
+  return cost;
+}
+
+using RowFilter = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, size_t, uint8_t*);
 constexpr std::array<std::pair<Filter, RowFilter>, 5> kRowFilters = {{
     {kNone, FilterRow<kNone>},
     {kSub, FilterRow<kSub>},
@@ -96,13 +122,6 @@ constexpr std::array<std::pair<Filter, RowFilter>, 5> kRowFilters = {{
     {kAverage, FilterRow<kAverage>},
     {kPaeth, FilterRow<kPaeth>},
 }};
-
-// The sum of the filtered bytes' absolute values, read as signed bytes.
-uint64_t FilterCost(const Bytes& filtered) {
-  uint64_t cost = 0;
-  for (uint8_t v : filtered) cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(v)));
-  return cost;
-}
 
 // The filtered image data: each row with the filter whose output has the
 // smallest sum of absolute values (read as signed bytes), the usual choice
@@ -118,8 +137,7 @@ Bytes FilteredRows(const Bytes& samples, size_t stride, size_t rows, size_t bpp)
     uint64_t best_cost = std::numeric_limits<uint64_t>::max();
     Filter best_filter = kNone;
     for (const auto& [filter, filter_row] : kRowFilters) {
-      filter_row(row, prior, stride, bpp, trial.data());
-      const uint64_t cost = FilterCost(trial);
+      const uint64_t cost = filter_row(row, prior, stride, bpp, trial.data());
       if (cost < best_cost) {
         best_cost = cost;
         best_filter = filter;
