@@ -19,8 +19,12 @@ std::string_view Text(const std::vector<uint8_t>& bytes) {
 
 // The template with each "{{NAME}}" replaced by its value, in one pass over
 // the template, so that no value is ever searched for markers itself.
-std::string Fill(std::string_view page, const std::map<std::string_view, std::string>& values) {
+std::string Fill(std::string_view page,
+                 const std::map<std::string_view, std::string_view>& values) {
   std::string out;
+  size_t size = page.size();
+  for (const auto& [name, value] : values) size += value.size();
+  out.reserve(size);  // each value stands once in the template
   size_t at = 0;
   while (true) {
     const size_t open = page.find("{{", at);
@@ -66,6 +70,20 @@ void AppendListed(std::string& list, std::string_view item) {
   list += item;
 }
 
+size_t PartsSize(const std::vector<std::string>& parts) {
+  size_t size = 0;
+  for (const std::string& part : parts) size += part.size() + 1;
+  return size;
+}
+
+// The parts, each a comma-separated list, as one list.
+void AppendJoined(std::string& out, const std::vector<std::string>& parts) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += ',';
+    out += parts[i];
+  }
+}
+
 }  // namespace
 
 CatalogueFile PrepareCatalogueFile(const ObjectPictures& file) {
@@ -99,23 +117,27 @@ void CataloguePage::Add(const CatalogueFile& file) {
   // The file's pictures as the page numbers them: a picture met before in
   // any file keeps its number.
   std::vector<int> numbers;
+  std::string pictures;
   for (const CataloguePicture& picture : file.pictures) {
     const auto [it, added] =
         picture_index_.try_emplace(picture.digest, static_cast<int>(picture_count_));
     if (added) {
-      AppendListed(pictures_, "\"" + picture.base64 + "\"");  // base64 needs no escapes
+      AppendListed(pictures, "\"" + picture.base64 + "\"");  // base64 needs no escapes
       ++picture_count_;
     }
     numbers.push_back(it->second);
   }
+  std::string cards;
   for (size_t i = 0; i < file.cards.size(); ++i) {
     const int shown = file.card_pictures[i];
-    AppendListed(objects_, file.cards[i]);
-    objects_ += ",\"picture\":";
-    objects_ += shown < 0 ? "null" : std::to_string(numbers[static_cast<size_t>(shown)]);
-    objects_ += '}';
+    AppendListed(cards, file.cards[i]);
+    cards += ",\"picture\":";
+    cards += shown < 0 ? "null" : std::to_string(numbers[static_cast<size_t>(shown)]);
+    cards += '}';
     ++object_count_;
   }
+  if (!cards.empty()) object_parts_.push_back(std::move(cards));
+  if (!pictures.empty()) picture_parts_.push_back(std::move(pictures));
 }
 
 std::string CataloguePolicy() {
@@ -125,14 +147,23 @@ std::string CataloguePolicy() {
 }
 
 std::string CataloguePage::Html() const {
-  const std::string data = "{\"objects\":[" + objects_ +
-                           "],\"rejected\":" + JsonForScriptBlock(rejected_) + ",\"pictures\":[" +
-                           pictures_ + "]}";
-  return Fill(page::kCatalogueHtml, {{"POLICY", CataloguePolicy()},
-                                     {"GENERATOR", std::string("vellmora ") + kVersion},
-                                     {"STYLE", std::string(page::kCatalogueCss)},
+  const std::string rejected = JsonForScriptBlock(rejected_);
+  std::string data;
+  data.reserve(PartsSize(object_parts_) + PartsSize(picture_parts_) + rejected.size() + 64);
+  data += "{\"objects\":[";
+  AppendJoined(data, object_parts_);
+  data += "],\"rejected\":";
+  data += rejected;
+  data += ",\"pictures\":[";
+  AppendJoined(data, picture_parts_);
+  data += "]}";
+  const std::string policy = CataloguePolicy();
+  const std::string generator = std::string("vellmora ") + kVersion;
+  return Fill(page::kCatalogueHtml, {{"POLICY", policy},
+                                     {"GENERATOR", generator},
+                                     {"STYLE", page::kCatalogueCss},
                                      {"DATA", data},
-                                     {"SCRIPT", std::string(page::kCatalogueJs)}});
+                                     {"SCRIPT", page::kCatalogueJs}});
 }
 
 }  // namespace vellmora::cli

@@ -54,10 +54,12 @@ class CataloguePage {
   size_t PictureCount() const { return picture_count_; }
 
  private:
-  // The JSON texts of the page's data block, built as files are added: the
-  // objects' array and the pictures' array, each without its brackets.
-  std::string objects_;
-  std::string pictures_;
+  // The JSON texts of the page's data block, built as files are added: per
+  // file that adds any, its objects and its new pictures, each part a list
+  // of array items without brackets. Kept in parts so that a page of
+  // thousands of files is never copied as it grows.
+  std::vector<std::string> object_parts_;
+  std::vector<std::string> picture_parts_;
   size_t object_count_ = 0;
   size_t picture_count_ = 0;
   nlohmann::ordered_json rejected_ = nlohmann::ordered_json::array();
