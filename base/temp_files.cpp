@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -15,7 +16,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <climits>
 #endif
 
 namespace vellmora {
@@ -33,9 +36,50 @@ FolderLock::FolderLock(const std::string& folder) {
 FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
+
+namespace {
+
+// Writes every piece, in order, with as few system calls as the pieces
+// allow: up to IOV_MAX of them at a time, a short write continued where it
+// stopped.
+bool WriteAll(int fd, std::span<const std::span<const uint8_t>> pieces) {
+  size_t next = 0;    // the first piece not wholly written
+  size_t offset = 0;  // bytes of that piece already written
+  for (;;) {
+    while (next < pieces.size() && pieces[next].size() == offset) {
+      ++next;
+      offset = 0;
+    }
+    if (next == pieces.size()) return true;
+    std::vector<iovec> batch;
+    for (size_t i = next; i < pieces.size() && batch.size() < IOV_MAX; ++i) {
+      const size_t skip = i == next ? offset : 0;
+      if (pieces[i].size() == skip) continue;
+      batch.push_back({const_cast<uint8_t*>(pieces[i].data()) + skip, pieces[i].size() - skip});
+    }
+    const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    // Move past what was written.
+    auto left = static_cast<size_t>(n);
+    while (left > 0 && left >= pieces[next].size() - offset) {
+      left -= pieces[next].size() - offset;
+      offset = 0;
+      ++next;
+    }
+    offset += left;
+  }
+}
+
+}  // namespace
 #endif
 
 bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
+  const std::span<const uint8_t> pieces[] = {bytes};
+  return WriteNewFile(path, std::span<const std::span<const uint8_t>>(pieces));
+}
+
+bool WriteNewFile(const std::string& path, std::span<const std::span<const uint8_t>> pieces) {
 #ifdef _WIN32
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path, ec);
@@ -59,13 +103,15 @@ bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  size_t done = 0;
   bool ok = true;
-  while (ok && done < bytes.size()) {
-    DWORD wrote = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-    ok = WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) && wrote > 0;
-    done += wrote;
+  for (const std::span<const uint8_t> bytes : pieces) {
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+      DWORD wrote = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+      ok = WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) && wrote > 0;
+      done += wrote;
+    }
   }
   return CloseHandle(h) && ok;
 #else
@@ -95,14 +141,7 @@ bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
     ::close(fd);
     return false;
   }
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
+  const bool ok = WriteAll(fd, pieces);
   return ::close(fd) == 0 && ok;
 #endif
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/temp_files.hpp"
 #include "cli/catalogue_page.hpp"
 #include "cli/commands.hpp"
 #include "cli/object_pictures.hpp"
@@ -39,8 +38,7 @@ int RunCatalogue(const CatalogueOptions& options) {
         progress.Update(i + 1, page.ObjectCount());
       });
   progress.Clear();
-  const std::string html = page.Html();
-  if (!WriteNewFile(options.out, {reinterpret_cast<const uint8_t*>(html.data()), html.size()})) {
+  if (!page.Write(options.out)) {
     std::cerr << "vellmora catalogue: cannot write " << Printable(options.out) << "\n";
     return kExitUsage;
   }

@@ -4,6 +4,7 @@
 
 #include "base/build_info.hpp"
 #include "base/png_writer.hpp"
+#include "base/temp_files.hpp"
 #include "cli/page/page_assets.hpp"
 #include "cli/web_text.hpp"
 
@@ -17,14 +18,13 @@ std::string_view Text(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// The template with each "{{NAME}}" replaced by its value, in one pass over
+// Text pieces that make a file when written one after the other.
+using Pieces = std::vector<std::string_view>;
+
+// The template with each "{{NAME}}" replaced by its pieces, in one pass over
 // the template, so that no value is ever searched for markers itself.
-std::string Fill(std::string_view page,
-                 const std::map<std::string_view, std::string_view>& values) {
-  std::string out;
-  size_t size = page.size();
-  for (const auto& [name, value] : values) size += value.size();
-  out.reserve(size);  // each value stands once in the template
+Pieces Fill(std::string_view page, const std::map<std::string_view, Pieces>& values) {
+  Pieces out;
   size_t at = 0;
   while (true) {
     const size_t open = page.find("{{", at);
@@ -32,14 +32,14 @@ std::string Fill(std::string_view page,
     if (close == std::string_view::npos) break;
     const auto value = values.find(page.substr(open + 2, close - open - 2));
     if (value == values.end()) {
-      out.append(page.substr(at, close + 2 - at));  // not a marker: kept as it is
+      out.push_back(page.substr(at, close + 2 - at));  // not a marker: kept as it is
     } else {
-      out.append(page.substr(at, open - at));
-      out.append(value->second);
+      out.push_back(page.substr(at, open - at));
+      out.insert(out.end(), value->second.begin(), value->second.end());
     }
     at = close + 2;
   }
-  out.append(page.substr(at));
+  out.push_back(page.substr(at));
   return out;
 }
 
@@ -70,17 +70,11 @@ void AppendListed(std::string& list, std::string_view item) {
   list += item;
 }
 
-size_t PartsSize(const std::vector<std::string>& parts) {
-  size_t size = 0;
-  for (const std::string& part : parts) size += part.size() + 1;
-  return size;
-}
-
-// The parts, each a comma-separated list, as one list.
-void AppendJoined(std::string& out, const std::vector<std::string>& parts) {
+// The parts, each a comma-separated list, as the pieces of one list.
+void AppendJoined(Pieces& out, const std::vector<std::string>& parts) {
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += ',';
-    out += parts[i];
+    if (i > 0) out.push_back(",");
+    out.push_back(parts[i]);
   }
 }
 
@@ -146,24 +140,28 @@ std::string CataloguePolicy() {
          "; img-src data:; base-uri 'none'; form-action 'none'";
 }
 
-std::string CataloguePage::Html() const {
+bool CataloguePage::Write(const std::string& path) const {
   const std::string rejected = JsonForScriptBlock(rejected_);
-  std::string data;
-  data.reserve(PartsSize(object_parts_) + PartsSize(picture_parts_) + rejected.size() + 64);
-  data += "{\"objects\":[";
+  Pieces data = {"{\"objects\":["};
   AppendJoined(data, object_parts_);
-  data += "],\"rejected\":";
-  data += rejected;
-  data += ",\"pictures\":[";
+  data.insert(data.end(), {"],\"rejected\":", rejected, ",\"pictures\":["});
   AppendJoined(data, picture_parts_);
-  data += "]}";
+  data.push_back("]}");
   const std::string policy = CataloguePolicy();
   const std::string generator = std::string("vellmora ") + kVersion;
-  return Fill(page::kCatalogueHtml, {{"POLICY", policy},
-                                     {"GENERATOR", generator},
-                                     {"STYLE", page::kCatalogueCss},
-                                     {"DATA", data},
-                                     {"SCRIPT", page::kCatalogueJs}});
+  // The page goes to the file piece by piece, never copied into one string:
+  // a page of thousands of objects is many megabytes.
+  const Pieces page = Fill(page::kCatalogueHtml, {{"POLICY", {policy}},
+                                                  {"GENERATOR", {generator}},
+                                                  {"STYLE", {page::kCatalogueCss}},
+                                                  {"DATA", data},
+                                                  {"SCRIPT", {page::kCatalogueJs}}});
+  std::vector<std::span<const uint8_t>> bytes;
+  bytes.reserve(page.size());
+  for (std::string_view piece : page) {
+    bytes.emplace_back(reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
+  }
+  return WriteNewFile(path, bytes);
 }
 
 }  // namespace vellmora::cli

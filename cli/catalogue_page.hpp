@@ -48,7 +48,9 @@ class CataloguePage {
   // Adds the objects of a file that loaded, or the file to the list of files
   // not shown, with its reason.
   void Add(const CatalogueFile& file);
-  std::string Html() const;
+  // Writes the page to `path` (replacing a file there, never following a
+  // link); false when it cannot be written.
+  bool Write(const std::string& path) const;
 
   size_t ObjectCount() const { return object_count_; }
   size_t PictureCount() const { return picture_count_; }

@@ -102,5 +102,27 @@ TEST(WriteNewFile, WritesReplacesAndNeverFollowsLinks) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/folder"));
 }
 
+// Pieces are written in order, whole: more pieces than one gathered write
+// takes, empty pieces among them and at the ends.
+TEST(WriteNewFile, WritesPiecesInOrder) {
+  TempFolder dir;
+  const std::string path = dir.path() + "/pieces";
+  std::vector<fixture::Bytes> storage;
+  fixture::Bytes expected;
+  for (int i = 0; i < 3000; ++i) {
+    fixture::Bytes piece(static_cast<size_t>(i % 7), static_cast<uint8_t>(i));  // every 7th empty
+    expected.insert(expected.end(), piece.begin(), piece.end());
+    storage.push_back(std::move(piece));
+  }
+  storage.emplace_back();  // an empty last piece
+  std::vector<std::span<const uint8_t>> pieces(storage.begin(), storage.end());
+  ASSERT_TRUE(WriteNewFile(path, pieces));
+  FileReader file;
+  std::string error;
+  ASSERT_TRUE(file.Open(path, error));
+  EXPECT_EQ(file.Size(), static_cast<int64_t>(expected.size()));
+  EXPECT_EQ(file.Bytes(0, static_cast<int64_t>(expected.size())), expected);
+}
+
 }  // namespace
 }  // namespace vellmora
