@@ -48,7 +48,8 @@
     return list;
   }
 
-  function card(object) {
+  function card(entry) {
+    const object = entry.object;
     const node = element('article', 'card');
     const heading = element('div', 'heading');
     heading.append(element('h2', 'name', object.name),
@@ -58,12 +59,17 @@
     return node;
   }
 
+  // A card is made the first time it is shown, and kept for the next time.
   const entries = data.objects.map((object) => ({
     object: object,
-    node: card(object),
+    node: null,
     text: [object.name, object.catalog_name, object.catalog_desc, object.file]
       .join('\n').toLowerCase(),
   }));
+  function nodeOf(entry) {
+    if (!entry.node) entry.node = card(entry);
+    return entry.node;
+  }
 
   function fillOptions(select, key) {
     const names = new Set();
@@ -86,26 +92,48 @@
     file: byFile,
   };
 
-  function sort() {
-    const sorted = entries.slice().sort(orders[sortOrder.value] || byFile);
+  // The cards are shown a batch at a time: the first batch at once, the
+  // next whenever the end of the list comes near the view. A page of tens
+  // of thousands of objects then opens, filters and sorts as fast as a small
+  // one, since only the cards a user scrolls to are ever made and laid out.
+  const BATCH = 120;
+  let sorted = entries;
+  let matches = [];
+  let shownCards = 0;
+  const end = element('div', 'list-end');
+  main.after(end);
+  const nearEnd = new IntersectionObserver((seen) => {
+    if (seen.some((entry) => entry.isIntersecting)) showMore();
+  }, {rootMargin: '0px 0px 1500px 0px'});
+
+  function showMore() {
+    const last = Math.min(matches.length, shownCards + BATCH);
     const cards = document.createDocumentFragment();
-    for (const entry of sorted) cards.append(entry.node);
-    main.replaceChildren(cards);
+    for (let i = shownCards; i < last; i++) cards.append(nodeOf(matches[i]));
+    main.append(cards);
+    shownCards = last;
+    // Watched afresh, the end reports again whether it is still near the
+    // view, so that a tall window fills up batch after batch.
+    nearEnd.unobserve(end);
+    if (shownCards < matches.length) nearEnd.observe(end);
+  }
+
+  function sort() {
+    sorted = entries.slice().sort(orders[sortOrder.value] || byFile);
+    filter();
   }
 
   function filter() {
     const words = search.value.toLowerCase().split(/\s+/).filter(Boolean);
     const room = roomFilter.value;
     const type = typeFilter.value;
-    let shown = 0;
-    for (const entry of entries) {
-      const visible = words.every((word) => entry.text.includes(word)) &&
-        (!room || entry.object.rooms.includes(room)) &&
-        (!type || entry.object.types.includes(type));
-      if (entry.node.hidden === visible) entry.node.hidden = !visible;
-      if (visible) shown++;
-    }
-    count.textContent = shown + ' of ' + entries.length + ' objects shown';
+    matches = sorted.filter((entry) => words.every((word) => entry.text.includes(word)) &&
+      (!room || entry.object.rooms.includes(room)) &&
+      (!type || entry.object.types.includes(type)));
+    main.replaceChildren();
+    shownCards = 0;
+    showMore();
+    count.textContent = matches.length + ' of ' + entries.length + ' objects shown';
   }
 
   function listRejected() {
@@ -123,6 +151,5 @@
   typeFilter.addEventListener('change', filter);
   sortOrder.addEventListener('change', sort);
   sort();
-  filter();
   listRejected();
 })();

@@ -42,6 +42,51 @@ function makePage() {
   return page;
 }
 
+// A page of 600 objects, "Item 000" to "Item 599": more than it shows at once.
+function makeLargePage() {
+  const objects = path.join(work, 'many');
+  execFileSync(makeFixtures, ['--many', objects]);
+  const page = path.join(work, 'many.html');
+  const run = spawnSync(tool, ['catalogue', objects, '--out', page], {encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  return page;
+}
+
+const cardNames = (page) => page.$$eval('.card h2', (nodes) => nodes.map((n) => n.textContent));
+
+// The large page shows its first cards, the rest as the end of the list comes
+// into view; the search covers every object, shown yet or not.
+async function checkLargePage(page) {
+  await page.goto(pathToFileURL(makeLargePage()).href);
+  assert.equal(await page.textContent('#count'), '600 of 600 objects shown');
+  const first = await cardNames(page);
+  assert.ok(first.length > 0 && first.length < 600, `${first.length} cards at first`);
+  assert.deepEqual(first, first.slice().sort());
+  assert.equal(first[0], 'Item 000');
+
+  // Scrolling to the end again and again brings every card, each once, in order.
+  let shown = first.length;
+  for (let round = 0; shown < 600 && round < 50; round++) {
+    await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+    await page.waitForFunction((before) => document.querySelectorAll('.card').length > before,
+      shown, {timeout: 5000});
+    shown = await page.locator('.card').count();
+  }
+  const all = await cardNames(page);
+  const expected = Array.from({length: 600}, (_, i) => 'Item ' + String(i).padStart(3, '0'));
+  assert.deepEqual(all, expected);
+
+  // A search finds the last object at once, and clearing it starts the list
+  // from the top again.
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.fill('#search', 'item 599');
+  assert.deepEqual(await cardNames(page), ['Item 599']);
+  assert.equal(await page.textContent('#count'), '1 of 600 objects shown');
+  await page.fill('#search', '');
+  assert.equal((await cardNames(page))[0], 'Item 000');
+  assert.equal(await page.textContent('#count'), '600 of 600 objects shown');
+}
+
 async function main() {
   const file = makePage();
   const browser = await chromium.launchPersistentContext(path.join(work, 'profile'), {
@@ -121,6 +166,9 @@ async function main() {
     assert.deepEqual(errors, []);
 
     await page.screenshot({path: path.join(work, 'catalogue.png'), fullPage: true});
+
+    await checkLargePage(page);
+    assert.deepEqual(errors, []);
   } finally {
     await browser.close();
   }

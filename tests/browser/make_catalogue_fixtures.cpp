@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "samples/sample_file.hpp"
 
@@ -38,14 +39,52 @@ Bytes PalettedFile() {
                     {{700, picture}});
 }
 
+// One of the files of a folder of many objects: 20 objects, "Item 000" to
+// "Item 599" over 30 files, each with its own small thumbnail.
+Bytes ManyObjectsFile(int file) {
+  std::vector<ObjectItem> objects;
+  std::vector<CatalogItem> catalogs;
+  std::vector<BitmapItem> bitmaps;
+  for (int i = 0; i < 20; ++i) {
+    const int number = file * 20 + i;
+    char name[16];
+    std::snprintf(name, sizeof name, "Item %03d", number);
+    const auto id = static_cast<int16_t>(1000 + number);
+    objects.push_back({name, id, static_cast<int16_t>(number), 1, 1, id});
+    catalogs.push_back({id, name, "One of many."});
+    bitmaps.push_back({id, Bitmap(4, 4, [number](int x, int y) {
+                         return static_cast<uint32_t>(number * 40503 + x * 16 + y) & 0xFFFFFF;
+                       })});
+  }
+  return ObjectFile(objects, catalogs, bitmaps);
+}
+
+bool WriteManyObjects(const std::string& folder) {
+  bool ok = true;
+  for (int file = 0; file < 30; ++file) {
+    ok = ok && WriteFile(folder + "/many-" + std::to_string(file) + ".iff", ManyObjectsFile(file));
+  }
+  return ok;
+}
+
 }  // namespace
 
+// make-catalogue-fixtures FOLDER: the files the test's checks are about.
+// make-catalogue-fixtures --many FOLDER: 600 objects in 30 files, more than
+// the page shows at once.
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-catalogue-fixtures FOLDER\n");
+  const bool many = argc == 3 && std::string(argv[1]) == "--many";
+  if (argc != 2 && !many) {
+    std::fprintf(stderr, "usage: make-catalogue-fixtures [--many] FOLDER\n");
     return 2;
   }
-  const std::string folder = argv[1];
+  const std::string folder = argv[argc - 1];
+  if (many) {
+    std::filesystem::create_directories(folder);
+    if (WriteManyObjects(folder)) return 0;
+    std::fprintf(stderr, "make-catalogue-fixtures: cannot write into %s\n", folder.c_str());
+    return 1;
+  }
   std::filesystem::create_directories(folder + "/nested");
   const bool ok = WriteFile(folder + "/sample.iff", SampleFile()) &&
                   WriteFile(folder + "/hostile.iff", HostileFile()) &&

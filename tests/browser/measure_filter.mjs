@@ -28,7 +28,8 @@ try {
   const started = Date.now();
   await page.goto(pathToFileURL(page_file).href, {waitUntil: 'load', timeout: 300000});
   const cards = await page.locator('.card').count();
-  console.log(`page: ${cards} cards, loaded and built in ${Date.now() - started} ms`);
+  console.log(`page: ${await page.textContent('#count')}, ${cards} cards made; ` +
+    `loaded and shown in ${Date.now() - started} ms`);
   await page.evaluate(() => {
     window.filterTimes = [];
     document.getElementById('search').addEventListener('input', (event) => {
