@@ -21,6 +21,8 @@ class ImageList {
     static const Picture kNull;
     return n >= 1 && n <= Count() ? pictures_[static_cast<size_t>(n) - 1] : kNull;
   }
+  // Hands the pictures over, in order, leaving the list empty.
+  std::vector<Picture> Take() { return std::exchange(pictures_, {}); }
 
  private:
   std::vector<Picture> pictures_;

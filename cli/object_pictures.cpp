@@ -61,9 +61,7 @@ ObjectPictures ReadObjectPictures(const std::string& path) {
                            services.Caption("Text2"), reader.CatalogName, reader.CatalogDesc,
                            std::max(services.Picture1(), 0)});
   }
-  for (int n = 1; n <= services.ImageListCount(); ++n) {
-    out.bitmaps.push_back(services.ImageListItem(n));
-  }
+  out.bitmaps = services.TakeImageList();
   return out;
 }
 

@@ -44,6 +44,9 @@ class HeadlessServices : public Services {
   void ImageListAdd(Picture picture) override;
   int ImageListCount() const override;
   const Picture& ImageListItem(int n) const override;
+  // The image list's pictures, handed over without a copy; the list is
+  // left empty.
+  std::vector<Picture> TakeImageList() { return images_.Take(); }
 
   void SetPicture1(int n) override { picture1_ = n; }
   int Picture1() const { return picture1_; }
