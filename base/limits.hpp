@@ -1,11 +1,13 @@
 #pragma once
 
-// Every limit the program puts on what it reads from a file, in one place.
-// Files are untrusted input: each limit keeps the memory and time that one
-// file can cost in proportion to its size, whatever its bytes claim. The
-// fuzzers check their findings against these same values.
+// Every limit the program puts on what it reads from a file, and on the
+// names it writes from what it read, in one place. Files are untrusted input:
+// each limit keeps the memory and time that one file can cost in proportion
+// to its size, whatever its bytes claim. The fuzzers check their findings
+// against these same values.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace vellmora {
@@ -59,5 +61,15 @@ constexpr int64_t MaxLoadPixels(int64_t file_size) {
 // missing, so start-up delivers the default instead of stalling or running
 // out of memory on a file that no set-up writes.
 inline constexpr int64_t kMaxSettingsFileBytes = 64 * 1024 * 1024;
+
+// Registry link keys followed in a row while looking up one key. Link keys
+// that point at each other in a cycle end the lookup, as missing, after this
+// many, instead of walking forever.
+inline constexpr int kMaxLinkHops = 16;
+
+// Longest file-name stem, in bytes, that the `thumbs` command names an
+// output folder after. Room for "~" and a count, and for "bitmap-255.png"
+// inside the folder, within the 255 bytes a name may have.
+inline constexpr size_t kMaxStemBytes = 200;
 
 }  // namespace vellmora

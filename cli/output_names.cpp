@@ -5,15 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/limits.hpp"
+
 namespace vellmora::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Room for "~" and a count, and for "bitmap-255.png" inside the folder,
-// within the 255 bytes a name may have.
-constexpr size_t kMaxStemBytes = 200;
 
 bool Refused(unsigned char c) {
   return c < 0x20 || c == 0x7F ||

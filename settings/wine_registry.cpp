@@ -4,6 +4,7 @@
 
 #include "base/case_fold.hpp"
 #include "base/code_page.hpp"
+#include "base/limits.hpp"
 
 namespace vellmora::settings {
 
@@ -15,8 +16,6 @@ constexpr std::u16string_view kLinkValueName = u"SymbolicLinkValue";
 constexpr uint32_t kTypeString = 1;
 constexpr uint32_t kTypeBinary = 3;
 constexpr uint32_t kTypeDword = 4;
-// Link keys that point at links: a cycle ends the walk after this many.
-constexpr int kMaxLinkHops = 16;
 
 // Hands out the lines of a text one by one, without their line ends.
 class LineReader {

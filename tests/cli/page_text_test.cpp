@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "base/limits.hpp"
 #include "cli/output_names.hpp"
 #include "cli/web_text.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -86,22 +87,21 @@ TEST_P(SafeStemTest, StaysOneNameInsideTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stems, SafeStemTest,
-    ::testing::Values(StemCase{"Plain", "Chair - Wicker", "Chair - Wicker"},
-                      StemCase{"Empty", "", "_"}, StemCase{"Dot", ".", "_"},
-                      StemCase{"DotDot", "..", "_"},
-                      StemCase{"Separators", "../../etc/passwd", ".._.._etc_passwd"},
-                      StemCase{"Backslashes", "..\\..\\x", ".._.._x"},
-                      StemCase{"WindowsRefused", "a<b>c:d\"e|f?g*h", "a_b_c_d_e_f_g_h"},
-                      StemCase{"ControlCharacters", "a\nb\tc\x7F", "a_b_c_"},
-                      StemCase{"TrailingDotsAndSpaces", "name. . ", "name"},
-                      StemCase{"DeviceName", "con", "_con"},
-                      StemCase{"DeviceNameAnyCase", "Com1", "_Com1"},
-                      StemCase{"DeviceNameWithExtension", "nul.tar", "_nul.tar"},
-                      StemCase{"NotADeviceName", "console", "console"},
-                      StemCase{"HiddenStaysInside", ".hidden", ".hidden"},
-                      // 199 ASCII bytes then a two-byte character across the limit.
-                      StemCase{"LongCutAtACharacter", std::string(199, 'a') + "\xC3\xA9zzz",
-                               std::string(199, 'a')}),
+    ::testing::Values(
+        StemCase{"Plain", "Chair - Wicker", "Chair - Wicker"}, StemCase{"Empty", "", "_"},
+        StemCase{"Dot", ".", "_"}, StemCase{"DotDot", "..", "_"},
+        StemCase{"Separators", "../../etc/passwd", ".._.._etc_passwd"},
+        StemCase{"Backslashes", "..\\..\\x", ".._.._x"},
+        StemCase{"WindowsRefused", "a<b>c:d\"e|f?g*h", "a_b_c_d_e_f_g_h"},
+        StemCase{"ControlCharacters", "a\nb\tc\x7F", "a_b_c_"},
+        StemCase{"TrailingDotsAndSpaces", "name. . ", "name"},
+        StemCase{"DeviceName", "con", "_con"}, StemCase{"DeviceNameAnyCase", "Com1", "_Com1"},
+        StemCase{"DeviceNameWithExtension", "nul.tar", "_nul.tar"},
+        StemCase{"NotADeviceName", "console", "console"},
+        StemCase{"HiddenStaysInside", ".hidden", ".hidden"},
+        // ASCII to one byte short of the limit, then a two-byte character across it.
+        StemCase{"LongCutAtACharacter", std::string(kMaxStemBytes - 1, 'a') + "\xC3\xA9zzz",
+                 std::string(kMaxStemBytes - 1, 'a')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UniqueStems, CountsOnFromTwoIgnoringLetterCase) {
