@@ -51,10 +51,6 @@ std::string HeadlessServices::Caption(std::string_view control) const {
   return it == captions_.end() ? std::string() : it->second;
 }
 
-bool HeadlessServices::HasCaption(std::string_view control) const {
-  return captions_.find(control) != captions_.end();
-}
-
 void HeadlessServices::ImageListClear() {
   images_.Clear();
 }

@@ -62,7 +62,6 @@ class HeadlessServices : public Services {
 
   const std::vector<Message>& messages() const { return messages_; }
   const std::vector<ListEntry>& list() const { return list_; }
-  bool HasCaption(std::string_view control) const;
 
  private:
   PictureLoader& loader_;
