@@ -97,4 +97,12 @@ constexpr int ControlIndex(const FormLayout& form, std::string_view name) {
   return -1;
 }
 
+// The control called `name` in the layout, looked up while compiling: a name
+// the layout lacks stops the build.
+consteval const ControlLayout& LaidOut(const FormLayout& form, std::string_view name) {
+  const int index = ControlIndex(form, name);
+  if (index < 0) throw "the layout has no control of that name";
+  return form.controls[static_cast<size_t>(index)];
+}
+
 }  // namespace vellmora

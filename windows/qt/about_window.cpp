@@ -4,25 +4,25 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "base/services.hpp"
 #include "windows/qt/twips.hpp"
 #include "windows/qt/window_frame.hpp"
 
 namespace vellmora {
 
 AboutWindow::AboutWindow() {
-  const QString title = QString::fromUtf8(kAppTitle.data(), kAppTitle.size());
-  setObjectName("about");
+  setObjectName(LayoutText(kAboutLayout.name));
   setAttribute(Qt::WA_DeleteOnClose);
-  SetUpFixedWindow(*this, TwipsSize(3915, 930), "About " + title);
+  SetUpFixedWindow(*this, ClientSize(kAboutLayout), LayoutText(kAboutLayout.caption));
 
-  auto* label = new QLabel(title, this);
-  label->setObjectName("Label1");
-  label->setGeometry(TwipsRect(120, 120, 1815, 255));
+  constexpr const ControlLayout& kLabel = LaidOut(kAboutLayout, "Label1");
+  auto* label = new QLabel(LayoutText(kLabel.caption), this);
+  label->setObjectName(LayoutText(kLabel.name));
+  label->setGeometry(PixelRect(kLabel));
 
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("Command1");
-  ok->setGeometry(TwipsRect(2280, 120, 1455, 375));
+  constexpr const ControlLayout& kOk = LaidOut(kAboutLayout, "Command1");
+  auto* ok = new QPushButton(LayoutText(kOk.caption), this);
+  ok->setObjectName(LayoutText(kOk.name));
+  ok->setGeometry(PixelRect(kOk));
   connect(ok, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -30,18 +30,20 @@ namespace vellmora {
 
 namespace {
 
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, QRect where) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setGeometry(where);
+// The controls below are made with the name, caption and place that the
+// main window's layout gives them.
+QPushButton* AddButton(QWidget* parent, const ControlLayout& control) {
+  auto* button = new QPushButton(LayoutText(control.caption), parent);
+  button->setObjectName(LayoutText(control.name));
+  button->setGeometry(PixelRect(control));
   return button;
 }
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& caption, QRect where) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
+QLabel* AddLabel(QWidget* parent, const ControlLayout& control) {
+  auto* label = new QLabel(LayoutText(control.caption), parent);
+  label->setObjectName(LayoutText(control.name));
   label->setTextFormat(Qt::PlainText);
-  label->setGeometry(where);
+  label->setGeometry(PixelRect(control));
   return label;
 }
 
@@ -61,24 +63,24 @@ QString FrameStyle() {
       .arg(menu, text);
 }
 
-QGroupBox* AddFrame(QWidget* parent, const char* name, const QString& caption, QRect where) {
-  auto* frame = new QGroupBox(caption, parent);
-  frame->setObjectName(name);
+QGroupBox* AddFrame(QWidget* parent, const ControlLayout& control) {
+  auto* frame = new QGroupBox(LayoutText(control.caption), parent);
+  frame->setObjectName(LayoutText(control.name));
   frame->setStyleSheet(FrameStyle());
-  frame->setGeometry(where);
+  frame->setGeometry(PixelRect(control));
   return frame;
 }
 
 // A flat, read-only text box: its text can be selected and copied, not changed.
-void AddTextBox(QWidget* parent, const char* name, QRect where) {
+void AddTextBox(QWidget* parent, const ControlLayout& control) {
   auto* box = new QLineEdit(parent);
-  box->setObjectName(name);
-  box->setGeometry(where);
+  box->setObjectName(LayoutText(control.name));
+  box->setGeometry(PixelRect(control));
   box->setFrame(false);
   box->setReadOnly(true);
 }
 
-QLabel* AddPictureBox(QWidget* parent, const char* name, QRect where) {
+QLabel* AddPictureBox(QWidget* parent, const QString& name, QRect where) {
   auto* picture = new QLabel(parent);
   picture->setObjectName(name);
   picture->setProperty("flat", true);
@@ -95,9 +97,8 @@ std::string NativePath(const QString& path) {
 }  // namespace
 
 MainWindow::MainWindow(Dialogs& dialogs, PictureLoader& loader) : dialogs_(dialogs) {
-  setObjectName("FrmMain");
-  SetUpFixedWindow(*this, TwipsSize(5460, 7620),
-                   QString::fromUtf8(kAppTitle.data(), kAppTitle.size()));
+  setObjectName(LayoutText(kFrmMainLayout.name));
+  SetUpFixedWindow(*this, ClientSize(kFrmMainLayout), LayoutText(kFrmMainLayout.caption));
   setAcceptDrops(true);
   BuildControls();
   services_ = std::make_unique<QtServices>(*this, dialogs, loader);
@@ -118,14 +119,14 @@ void MainWindow::CloseSecondaryWindows() {
 }
 
 void MainWindow::BuildControls() {
-  connect(AddButton(this, "Command10", "Open IFF", TwipsRect(120, 120, 1215, 375)),
-          &QPushButton::clicked, this, &MainWindow::OpenCommand);
-  connect(AddButton(this, "Command9", "Zoom", TwipsRect(1440, 120, 1215, 375)),
-          &QPushButton::clicked, this, &MainWindow::ZoomCommand);
-  connect(AddButton(this, "Command12", "About", TwipsRect(2760, 120, 1215, 375)),
-          &QPushButton::clicked, this, &MainWindow::AboutCommand);
-  connect(AddButton(this, "Command13", "Exit", TwipsRect(4080, 120, 1215, 375)),
-          &QPushButton::clicked, this, &QWidget::close);
+  connect(AddButton(this, LaidOut(kFrmMainLayout, "Command10")), &QPushButton::clicked, this,
+          &MainWindow::OpenCommand);
+  connect(AddButton(this, LaidOut(kFrmMainLayout, "Command9")), &QPushButton::clicked, this,
+          &MainWindow::ZoomCommand);
+  connect(AddButton(this, LaidOut(kFrmMainLayout, "Command12")), &QPushButton::clicked, this,
+          &MainWindow::AboutCommand);
+  connect(AddButton(this, LaidOut(kFrmMainLayout, "Command13")), &QPushButton::clicked, this,
+          &QWidget::close);
   BuildDetails();
   BuildList();
   // A style sheet stops the window's font from reaching the controls in the
@@ -139,27 +140,28 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::BuildDetails() {
-  QGroupBox* buy = AddFrame(this, "Frame2", "Buy Mode:", TwipsRect(120, 720, 5175, 1095));
-  AddPictureBox(buy, "Picture1", TwipsRect(120, 240, 855, 735));
-  AddLabel(buy, "Label2", "Room:", TwipsRect(1440, 240, 735, 255));
-  AddTextBox(buy, "Text1", TwipsRect(1920, 240, 3015, 285));
-  AddLabel(buy, "Label3", "Type:", TwipsRect(1440, 480, 735, 255));
-  AddTextBox(buy, "Text2", TwipsRect(1920, 480, 3015, 285));
-  AddLabel(buy, "Label6", "Price:", TwipsRect(1440, 720, 855, 255));
-  AddTextBox(buy, "txtPrice", TwipsRect(1920, 720, 3015, 285));
+  QGroupBox* buy = AddFrame(this, LaidOut(kFrmMainLayout, "Frame2"));
+  constexpr const ControlLayout& kPicture1 = LaidOut(kFrmMainLayout, "Picture1");
+  AddPictureBox(buy, LayoutText(kPicture1.name), PixelRect(kPicture1));
+  AddLabel(buy, LaidOut(kFrmMainLayout, "Label2"));
+  AddTextBox(buy, LaidOut(kFrmMainLayout, "Text1"));
+  AddLabel(buy, LaidOut(kFrmMainLayout, "Label3"));
+  AddTextBox(buy, LaidOut(kFrmMainLayout, "Text2"));
+  AddLabel(buy, LaidOut(kFrmMainLayout, "Label6"));
+  AddTextBox(buy, LaidOut(kFrmMainLayout, "txtPrice"));
 
-  QGroupBox* description =
-      AddFrame(this, "Frame1", kDescriptionCaption, TwipsRect(120, 1920, 5175, 3615));
-  QLabel* text = AddLabel(description, "OBJDesc", QString(), TwipsRect(120, 240, 4935, 3255));
+  QGroupBox* description = AddFrame(this, LaidOut(kFrmMainLayout, "Frame1"));
+  QLabel* text = AddLabel(description, LaidOut(kFrmMainLayout, "OBJDesc"));
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void MainWindow::BuildList() {
-  QGroupBox* frame = AddFrame(this, "Label4", kObjectListCaption, TwipsRect(120, 5640, 5175, 1815));
+  QGroupBox* frame = AddFrame(this, LaidOut(kFrmMainLayout, "Label4"));
+  constexpr const ControlLayout& kList = LaidOut(kFrmMainLayout, "List1");
   auto* list = new QListWidget(frame);
-  list->setObjectName("List1");
-  list->setGeometry(TwipsRect(120, 240, 4935, 1425));
+  list->setObjectName(LayoutText(kList.name));
+  list->setGeometry(PixelRect(kList));
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setSortingEnabled(false);
   // The list's click handler runs on every change of the selected entry.

@@ -2,23 +2,34 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <string_view>
+
+#include "windows/common/form_layout.hpp"
 
 namespace vellmora {
 
-// Window layouts are laid out in twips; at 96 dots per inch 15 twips make one
-// pixel. Qt's device-pixel ratio takes care of denser screens.
-inline constexpr int kTwipsPerPixel = 15;
-
+// The Qt windows take their places from the shared window layouts, which are
+// in twips; at 96 dots per inch 15 twips make one pixel. Qt's device-pixel
+// ratio takes care of denser screens.
 constexpr int Pixels(int twips) {
-  return twips / kTwipsPerPixel;
+  return twips / kTwipsPerPixelAt96;
 }
 
-inline QRect TwipsRect(int left, int top, int width, int height) {
-  return QRect(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
+// The control's place in pixels. A control in a frame is made a child widget
+// of that frame, so its place stays relative to the frame, as in the layout.
+inline QRect PixelRect(const ControlLayout& control) {
+  return QRect(Pixels(control.left), Pixels(control.top), Pixels(control.width),
+               Pixels(control.height));
 }
 
-inline QSize TwipsSize(int width, int height) {
-  return QSize(Pixels(width), Pixels(height));
+inline QSize ClientSize(const FormLayout& form) {
+  return QSize(Pixels(form.width), Pixels(form.height));
+}
+
+// A name or caption of the layouts as Qt text.
+inline QString LayoutText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace vellmora

@@ -10,24 +10,27 @@
 namespace vellmora {
 
 ZoomWindow::ZoomWindow(const QPixmap& picture) {
-  setObjectName("Zoom");
+  setObjectName(LayoutText(kZoomLayout.name));
   setAttribute(Qt::WA_DeleteOnClose);
-  SetUpFixedWindow(*this, TwipsSize(2520, 2850), "Large Image View ");
+  SetUpFixedWindow(*this, ClientSize(kZoomLayout), LayoutText(kZoomLayout.caption));
 
-  auto* label = new QLabel("THE QUALITY MAY BE POOR", this);
-  label->setObjectName("Label1");
+  constexpr const ControlLayout& kLabel = LaidOut(kZoomLayout, "Label1");
+  auto* label = new QLabel(LayoutText(kLabel.caption), this);
+  label->setObjectName(LayoutText(kLabel.name));
   label->setAlignment(Qt::AlignCenter);
-  label->setGeometry(TwipsRect(120, 120, 2295, 255));
+  label->setGeometry(PixelRect(kLabel));
 
+  constexpr const ControlLayout& kImage = LaidOut(kZoomLayout, "Image1");
   auto* image = new QLabel(this);
-  image->setObjectName("Image1");
-  image->setGeometry(TwipsRect(120, 360, 2295, 1935));
+  image->setObjectName(LayoutText(kImage.name));
+  image->setGeometry(PixelRect(kImage));
   image->setScaledContents(true);
   image->setPixmap(picture);
 
-  auto* close = new QPushButton("Close", this);
-  close->setObjectName("Command1");
-  close->setGeometry(TwipsRect(120, 2400, 2295, 375));
+  constexpr const ControlLayout& kClose = LaidOut(kZoomLayout, "Command1");
+  auto* close = new QPushButton(LayoutText(kClose.caption), this);
+  close->setObjectName(LayoutText(kClose.name));
+  close->setGeometry(PixelRect(kClose));
   connect(close, &QPushButton::clicked, this, [this] {
     hide();
     this->close();
