@@ -57,10 +57,12 @@ Picture PictureFromBitmap(HBITMAP bitmap) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   std::vector<uint32_t> pixels(static_cast<size_t>(size.cx) * size.cy);
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(size.cy), pixels.data(), &info,
-                             DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
+  // A memory device context rather than the screen's: reading needs GDI
+  // only, with no desktop window, as in the tool without a display.
+  HDC dc = CreateCompatibleDC(nullptr);
+  const int rows =
+      GetDIBits(dc, bitmap, 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteDC(dc);
   if (rows != size.cy) return picture;
   for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;  // bitmaps carry no transparency here
   picture.width = size.cx;
