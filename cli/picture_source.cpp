@@ -2,23 +2,37 @@
 
 #include "base/build_info.hpp"
 
-#if VELLMORA_WITH_QT
+#ifdef _WIN32
+#include "windows/win32/picture_loader.hpp"
+#elif VELLMORA_WITH_QT
 #include "windows/qt/qt_picture_loader.hpp"
 #endif
 
 namespace vellmora::cli {
 
-PictureLoader& ToolPictureLoader() {
-#if VELLMORA_WITH_QT
-  static QtPictureLoader loader;
+namespace {
+
+// The system's own decoder on Windows, the viewer's there too.
+#ifdef _WIN32
+using ToolLoader = win32::Win32PictureLoader;
+constexpr bool kDecodes = true;
+#elif VELLMORA_WITH_QT
+using ToolLoader = QtPictureLoader;
+constexpr bool kDecodes = true;
 #else
-  static NullPictureLoader loader;
+using ToolLoader = NullPictureLoader;
+constexpr bool kDecodes = false;
 #endif
+
+}  // namespace
+
+PictureLoader& ToolPictureLoader() {
+  static ToolLoader loader;
   return loader;
 }
 
 bool ToolDecodesPictures() {
-  return VELLMORA_WITH_QT != 0;
+  return kDecodes;
 }
 
 }  // namespace vellmora::cli

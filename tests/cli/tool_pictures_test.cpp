@@ -1,0 +1,129 @@
+// The tool's picture reading, with the decoder of the build it runs in
+// (QtGui's on Linux, the system's GDI on Windows): every kind of bitmap an
+// object file carries decodes to exactly the pixels it was written with, and
+// data that is no bitmap reads as a null picture without failing the file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/object_pictures.hpp"
+#include "cli/picture_source.hpp"
+#include "samples/fixture_builder.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace vellmora::testing {
+namespace {
+
+using fixture::Bytes;
+using fixture::Rows;
+
+using Color = std::function<uint32_t(int, int)>;  // 0xRRGGBB at x, y from the top
+
+// One bitmap entry's data and what it should decode to: a width x height
+// picture coloured by `color`, or a null picture when `color` is empty.
+struct PictureCase {
+  const char* name;
+  int width = 0, height = 0;
+  std::function<Bytes()> bitmap;
+  Color color;
+  friend void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+uint32_t Gradient(int x, int y) {
+  return static_cast<uint32_t>(x * 9) << 16 | static_cast<uint32_t>(y * 13) << 8 | 0x5A;
+}
+
+const std::vector<uint32_t> kFewColours = {0x000000, 0xFF0033, 0x33CC66, 0x2040FF, 0xFFFFFF};
+
+uint8_t Stripes(int x, int y) {
+  return static_cast<uint8_t>((x / 3 + y * 2) % kFewColours.size());
+}
+
+// 256 colours, no two alike, so that a misread index shows.
+std::vector<uint32_t> AllColours() {
+  std::vector<uint32_t> palette;
+  for (uint32_t i = 0; i < 256; ++i) palette.push_back(i << 16 | (255 - i) << 8 | (i * 37 & 0xFF));
+  return palette;
+}
+
+uint8_t EveryIndex(int x, int y) {
+  return static_cast<uint8_t>(x + 16 * y);
+}
+
+// Runs longer than one run-length count holds (255): one index for the
+// first 280 pixels of a row, another after.
+uint8_t LongRuns(int x, int y) {
+  return static_cast<uint8_t>(x < 280 ? 1 + y % 2 : 3);
+}
+
+// A 13 x 7 8-bit bitmap of stripes (13 bytes a row: padded to 16 when
+// uncompressed).
+PictureCase Striped(const char* name, Rows rows) {
+  return {name, 13, 7,
+          [rows] { return fixture::PalettedBitmap(13, 7, kFewColours, Stripes, rows); },
+          [](int x, int y) { return kFewColours[Stripes(x, y)]; }};
+}
+
+PictureCase Plain(const char* name, int width, int height, Rows rows) {
+  return {name, width, height, [=] { return fixture::Bitmap(width, height, Gradient, rows); },
+          Gradient};
+}
+
+class ToolPictures : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(ToolPictures, DecodeToTheBitmapsOwnPixels) {
+  if (!cli::ToolDecodesPictures()) GTEST_SKIP() << "this build decodes no pictures";
+  const PictureCase& c = GetParam();
+  TempFolder folder;
+  const std::string path = folder.Write(
+      "object.iff", fixture::ObjectFile({{"Chair", 100, 10, 1, 1, 100}}, {}, {{100, c.bitmap()}}));
+
+  const cli::ObjectPictures read = cli::ReadObjectPictures(path);
+  ASSERT_TRUE(read.Loaded()) << read.reason;
+  ASSERT_EQ(read.bitmaps.size(), 1u);
+  const Picture& picture = read.bitmaps[0];
+  if (!c.color) {
+    EXPECT_TRUE(picture.IsNull());
+    return;
+  }
+  ASSERT_EQ(picture.width, c.width);
+  ASSERT_EQ(picture.height, c.height);
+  ASSERT_EQ(picture.pixels.size(), static_cast<size_t>(c.width) * c.height);
+  int wrong = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const uint32_t expected = 0xFF000000u | c.color(x, y);
+      if (picture.Pixel(x, y) != expected && ++wrong <= 3) {
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << picture.Pixel(x, y)
+                      << " instead of " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels decoded wrongly";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmaps, ToolPictures,
+    ::testing::Values(
+        Plain("Plain24BottomUp", 11, 6, Rows::kBottomUp),
+        Plain("Plain24TopDown", 11, 6, Rows::kTopDown), Plain("OnePixel", 1, 1, Rows::kBottomUp),
+        Striped("Paletted8BottomUp", Rows::kBottomUp), Striped("Paletted8TopDown", Rows::kTopDown),
+        Striped("RunLength8", Rows::kRunLength),
+        PictureCase{"Paletted8AllColours", 16, 16,
+                    [] {
+                      return fixture::PalettedBitmap(16, 16, AllColours(), EveryIndex,
+                                                     Rows::kBottomUp);
+                    },
+                    [](int x, int y) { return AllColours()[EveryIndex(x, y)]; }},
+        PictureCase{
+            "RunLength8RunsLongerThanACount", 300, 4,
+            [] { return fixture::PalettedBitmap(300, 4, kFewColours, LongRuns, Rows::kRunLength); },
+            [](int x, int y) { return kFewColours[LongRuns(x, y)]; }},
+        PictureCase{"NotABitmap", 0, 0, [] { return fixture::TextBytes("BM, then only text"); },
+                    nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vellmora::testing
