@@ -71,6 +71,56 @@ PictureCase Plain(const char* name, int width, int height, Rows rows) {
           Gradient};
 }
 
+// `bitmap` without its last `bytes` bytes: pixel rows cut short.
+Bytes CutShort(Bytes bitmap, size_t bytes) {
+  bitmap.resize(bitmap.size() - bytes);
+  return bitmap;
+}
+
+void PutLe(Bytes& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A bottom-up 8-bit run-length bitmap file with the given run-length data.
+Bytes RunLengthBitmap(int width, int height, const std::vector<uint32_t>& palette,
+                      const Bytes& runs) {
+  const auto table = static_cast<uint32_t>(palette.size() * 4);
+  Bytes out = {'B', 'M'};
+  PutLe(out, 14 + 40 + table + static_cast<uint32_t>(runs.size()), 4);
+  PutLe(out, 0, 4);
+  PutLe(out, 14 + 40 + table, 4);  // where the pixel data starts
+  for (uint32_t field : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) {
+    PutLe(out, field, 4);
+  }
+  PutLe(out, 1, 2);  // planes
+  PutLe(out, 8, 2);  // bits per pixel
+  PutLe(out, 1, 4);  // 8-bit run-length compression
+  PutLe(out, static_cast<uint32_t>(runs.size()), 4);
+  for (uint32_t field : {2835u, 2835u, static_cast<uint32_t>(palette.size()), 0u}) {
+    PutLe(out, field, 4);
+  }
+  for (uint32_t rgb : palette) PutLe(out, rgb, 4);  // blue, green, red, 0
+  out.insert(out.end(), runs.begin(), runs.end());
+  return out;
+}
+
+// 6 x 4 pictures whose run-length data leaves pixels out, which the
+// decoder must show black rather than as whatever its memory held: the
+// bottom row (y = 3) of index 1; in the next, three pixels of index 2 and
+// the rest of the row left out by an early end of line or end of picture, or
+// (Jump) two pixels further on by a jump; the rows above, none.
+uint32_t LeftOut(int x, int y, bool jump) {
+  if (y == 3) return kFewColours[1];
+  if (y == 2 && x < 3) return kFewColours[2];
+  if (jump && y == 2 && x == 5) return kFewColours[3];
+  return 0x000000;
+}
+
+PictureCase RunsLeavingPixelsOut(const char* name, Bytes runs, bool jump) {
+  return {name, 6, 4, [runs] { return RunLengthBitmap(6, 4, kFewColours, runs); },
+          [jump](int x, int y) { return LeftOut(x, y, jump); }};
+}
+
 class ToolPictures : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(ToolPictures, DecodeToTheBitmapsOwnPixels) {
@@ -122,7 +172,20 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return fixture::PalettedBitmap(300, 4, kFewColours, LongRuns, Rows::kRunLength); },
             [](int x, int y) { return kFewColours[LongRuns(x, y)]; }},
         PictureCase{"NotABitmap", 0, 0, [] { return fixture::TextBytes("BM, then only text"); },
-                    nullptr}),
+                    nullptr},
+        // Rows cut short: no picture, rather than one made up of leftover memory.
+        PictureCase{"Plain24RowsCutShort", 0, 0,
+                    [] { return CutShort(fixture::Bitmap(11, 6, Gradient), 36); }, nullptr},
+        PictureCase{"Paletted8RowsCutShort", 0, 0,
+                    [] {
+                      return CutShort(
+                          fixture::PalettedBitmap(13, 7, kFewColours, Stripes, Rows::kBottomUp), 1);
+                    },
+                    nullptr},
+        RunsLeavingPixelsOut("RunLengthEndsEarly", {6, 1, 0, 0, 3, 2, 0, 1}, false),
+        RunsLeavingPixelsOut("RunLengthEndOfLineEarly", {6, 1, 0, 0, 3, 2, 0, 0, 0, 0, 0, 0, 0, 1},
+                             false),
+        RunsLeavingPixelsOut("RunLengthJumps", {6, 1, 0, 0, 3, 2, 0, 2, 2, 0, 1, 3, 0, 1}, true)),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "windows/qt/qt_picture_loader.hpp"
 
+#include "base/bitmap_file.hpp"
 #include "base/limits.hpp"
 #include "base/whole_file.hpp"
 
@@ -9,6 +10,7 @@
 #include <QImageReader>
 #include <QString>
 #include <cstring>
+#include <optional>
 
 namespace vellmora {
 
@@ -39,6 +41,44 @@ QImage Read(QImageReader& reader) {
   return TooLarge(image.size()) ? QImage() : image;
 }
 
+// QtGui's bitmap decoder writes only the pixels the data gives and leaves
+// the rest of the image as its memory happened to be: the rows past the end
+// of data cut short, and the pixels that run-length data skips (a jump, an
+// early end of line or of the picture), which well-formed files do too. Such
+// pixels would show, and be written out, as leftover memory of the process.
+
+// Run-length bitmaps (always 8-bit palette images in QtGui) are decoded
+// twice, into images filled beforehand with index 0 and with index 255,
+// which the decoder fills in place: a pixel whose index differs between the
+// two was never written, and is black, as the system's own decoder leaves it.
+QImage ReadRunLength(QByteArray& data) {
+  QImage filled[2];
+  const int fill[2] = {0, 255};
+  for (int k = 0; k < 2; ++k) {
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || TooLarge(size)) return {};
+    filled[k] = QImage(size, QImage::Format_Indexed8);
+    filled[k].fill(fill[k]);
+    if (!reader.read(&filled[k]) || filled[k].size() != size ||
+        filled[k].format() != QImage::Format_Indexed8) {
+      return {};
+    }
+  }
+  QImage image = filled[0].convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* first = filled[0].constScanLine(y);
+    const uchar* second = filled[1].constScanLine(y);
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (first[x] != second[x]) row[x] = qRgb(0, 0, 0);
+    }
+  }
+  return image;
+}
+
 }  // namespace
 
 Picture QtPictureLoader::FromFile(const std::string& path) {
@@ -54,6 +94,11 @@ Picture QtPictureLoader::FromMemory(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return {};
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size()));
+  if (const std::optional<BitmapLayout> bitmap = ReadBitmapLayout(bytes)) {
+    if (bitmap->RunLength()) return FromImage(ReadRunLength(data));
+    // Uncompressed rows cut short: no picture, as the system's decoder gives.
+    if (bitmap->RowsEnd() > bytes.size()) return {};
+  }
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
