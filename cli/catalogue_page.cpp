@@ -1,5 +1,6 @@
 #include "cli/catalogue_page.hpp"
 
+#include <map>
 #include <string_view>
 
 #include "base/build_info.hpp"

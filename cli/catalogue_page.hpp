@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/object_pictures.hpp"
@@ -65,7 +65,16 @@ class CataloguePage {
   size_t object_count_ = 0;
   size_t picture_count_ = 0;
   nlohmann::ordered_json rejected_ = nlohmann::ordered_json::array();
-  std::map<std::array<uint8_t, 32>, int> picture_index_;  // by SHA-256 of the PNG file
+  // A SHA-256 digest's first eight bytes are as evenly spread as any hash.
+  struct DigestHash {
+    size_t operator()(const std::array<uint8_t, 32>& digest) const {
+      uint64_t value = 0;
+      for (int i = 0; i < 8; ++i) value = value << 8 | digest[static_cast<size_t>(i)];
+      return static_cast<size_t>(value);
+    }
+  };
+  // The page's number of each picture, by the SHA-256 of its PNG file.
+  std::unordered_map<std::array<uint8_t, 32>, int, DigestHash> picture_index_;
 };
 
 // The page's Content-Security-Policy: nothing from outside the page; only
