@@ -18,7 +18,8 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#include <climits>
+
+#include <climits>  // IOV_MAX
 #endif
 
 namespace vellmora {

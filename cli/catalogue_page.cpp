@@ -44,10 +44,6 @@ Pieces Fill(std::string_view page, const std::map<std::string_view, Pieces>& val
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 // An object's card data as JSON text for the page's script block, without
 // its closing brace, so that the page can add the picture it numbers.
 std::string OpenCard(const std::string& file, const ShownObject& o) {

@@ -48,8 +48,7 @@
     return list;
   }
 
-  function card(entry) {
-    const object = entry.object;
+  function card(object) {
     const node = element('article', 'card');
     const heading = element('div', 'heading');
     heading.append(element('h2', 'name', object.name),
@@ -67,7 +66,7 @@
       .join('\n').toLowerCase(),
   }));
   function nodeOf(entry) {
-    if (!entry.node) entry.node = card(entry);
+    if (!entry.node) entry.node = card(entry.object);
     return entry.node;
   }
 
