@@ -5,8 +5,8 @@
 // header (12 bytes in the oldest form, 40 and more in the later ones), the
 // colour masks or colour table, and the pixel rows, from the bottom up unless
 // the height is negative. The decoders are the toolkits'; this only says
-// where the parts lie, so that a decoder is never handed rows the data does
-// not hold.
+// where the headers, the colour table and the rows lie, so that a decoder is
+// never handed rows the data does not hold.
 
 #include <cstdint>
 #include <optional>

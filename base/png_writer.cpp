@@ -94,22 +94,22 @@ uint64_t FilterRow(const uint8_t* row, const uint8_t* prior, size_t length, size
                    uint8_t* out) {
   constexpr size_t kBlock = size_t{1} << 24;  // 2^24 x 128 < 2^32
   const size_t first = std::min(bpp, length);
-  uint32_t part = 0;
+  uint32_t block_cost = 0;
   for (size_t i = 0; i < first; ++i) {
     out[i] = static_cast<uint8_t>(row[i] - Predict<filter>(0, prior[i], 0));
-    part += Magnitude(out[i]);
+    block_cost += Magnitude(out[i]);
   }
-  uint64_t cost = part;
+  uint64_t cost = block_cost;
   for (size_t at = first; at < length; at += kBlock) {
     const size_t end = std::min(length, at + kBlock);
-    part = 0;
+    block_cost = 0;
     for (size_t i = at; i < end; ++i) {
       const auto v =
           static_cast<uint8_t>(row[i] - Predict<filter>(row[i - bpp], prior[i], prior[i - bpp]));
       out[i] = v;
-      part += Magnitude(v);
+      block_cost += Magnitude(v);
     }
-    cost += part;
+    cost += block_cost;
   }
   return cost;
 }

@@ -67,11 +67,11 @@ void AppendListed(std::string& list, std::string_view item) {
   list += item;
 }
 
-// The parts, each a comma-separated list, as the pieces of one list.
-void AppendJoined(Pieces& out, const std::vector<std::string>& parts) {
-  for (size_t i = 0; i < parts.size(); ++i) {
+// Lists of comma-separated items, as the pieces of one list.
+void AppendJoined(Pieces& out, const std::vector<std::string>& lists) {
+  for (size_t i = 0; i < lists.size(); ++i) {
     if (i > 0) out.push_back(",");
-    out.push_back(parts[i]);
+    out.push_back(lists[i]);
   }
 }
 
@@ -127,8 +127,8 @@ void CataloguePage::Add(const CatalogueFile& file) {
     cards += '}';
     ++object_count_;
   }
-  if (!cards.empty()) object_parts_.push_back(std::move(cards));
-  if (!pictures.empty()) picture_parts_.push_back(std::move(pictures));
+  if (!cards.empty()) file_objects_.push_back(std::move(cards));
+  if (!pictures.empty()) file_pictures_.push_back(std::move(pictures));
 }
 
 std::string CataloguePolicy() {
@@ -140,9 +140,9 @@ std::string CataloguePolicy() {
 bool CataloguePage::Write(const std::string& path) const {
   const std::string rejected = JsonForScriptBlock(rejected_);
   Pieces data = {"{\"objects\":["};
-  AppendJoined(data, object_parts_);
+  AppendJoined(data, file_objects_);
   data.insert(data.end(), {"],\"rejected\":", rejected, ",\"pictures\":["});
-  AppendJoined(data, picture_parts_);
+  AppendJoined(data, file_pictures_);
   data.push_back("]}");
   const std::string policy = CataloguePolicy();
   const std::string generator = std::string("vellmora ") + kVersion;

@@ -18,7 +18,7 @@ struct CataloguePicture {
   std::string base64;
 };
 
-// One file's part of the catalogue, prepared on its own (on a worker thread)
+// One file's share of the catalogue, prepared on its own (on a worker thread)
 // before it joins the page: every object's card data as JSON text that is
 // safe in the page's script block, with the picture it shows left to the
 // page, which numbers the pictures of all files.
@@ -56,12 +56,12 @@ class CataloguePage {
   size_t PictureCount() const { return picture_count_; }
 
  private:
-  // The JSON texts of the page's data block, built as files are added: per
-  // file that adds any, its objects and its new pictures, each part a list
-  // of array items without brackets. Kept in parts so that a page of
+  // The JSON texts of the page's data block, built as files are added: for
+  // each file that adds any, its objects and its new pictures, each a list
+  // of array items without brackets. Kept file by file so that a page of
   // thousands of files is never copied as it grows.
-  std::vector<std::string> object_parts_;
-  std::vector<std::string> picture_parts_;
+  std::vector<std::string> file_objects_;
+  std::vector<std::string> file_pictures_;
   size_t object_count_ = 0;
   size_t picture_count_ = 0;
   nlohmann::ordered_json rejected_ = nlohmann::ordered_json::array();
