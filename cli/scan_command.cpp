@@ -24,10 +24,8 @@ namespace vellmora::cli {
 namespace {
 
 struct ScanOptions {
-  std::vector<std::string> paths;
+  PassOptions pass;
   std::string format = "ndjson";
-  unsigned jobs = 0;  // 0: one per core
-  bool quiet = false;
 };
 
 // What the pass hands on for one file: its output text in the chosen format.
@@ -124,7 +122,7 @@ void Write(const std::string& text) {
 }
 
 int RunScan(const ScanOptions& options) {
-  const std::optional<FolderWalk> found = WalkForCommand("scan", options.paths);
+  const std::optional<FolderWalk> found = WalkForCommand("scan", options.pass.paths);
   if (!found) return kExitUsage;
   const FolderWalk& walk = *found;
 
@@ -132,11 +130,11 @@ int RunScan(const ScanOptions& options) {
   if (options.format == "csv") Write(CsvHeader());
   if (json_array) Write("[");
 
-  ProgressLine progress(StderrIsTerminal() && !options.quiet ? stderr : nullptr, walk.files.size());
+  ProgressLine progress(options.pass.ProgressOut(), walk.files.size());
   bool all_loaded = !walk.incomplete;
   size_t objects = 0;
   ParallelPass<FileResult>(
-      walk.files.size(), options.jobs > 0 ? options.jobs : DefaultJobs(),
+      walk.files.size(), options.pass.Jobs(),
       [&](size_t i) { return Format(ScanFile(walk.files[i]), options.format); },
       [&](size_t i, FileResult result) {
         if (json_array) Write(i == 0 ? "\n" : ",\n");
@@ -161,16 +159,11 @@ void AddScanCommand(CLI::App& app, std::function<int()>& run) {
   auto* scan = app.add_subcommand(
       "scan", "Read every object file under folders and files, in parallel, in path order");
   auto options = std::make_shared<ScanOptions>();
-  scan->add_option("PATH", options->paths,
-                   "Object files (any name) and folders (walked for *.iff, any letter case)")
-      ->required();
+  AddPassOptions(*scan, options->pass);
   scan->add_option("--format", options->format,
                    "ndjson: the `list --json` object of each file on one line (default); "
                    "json: the same objects as one array; csv: one row per object")
       ->check(CLI::IsMember({"ndjson", "json", "csv"}));
-  scan->add_option("--jobs", options->jobs, "Files read at once (default: one per core)")
-      ->check(CLI::Range(1u, 1024u));
-  scan->add_flag("--quiet", options->quiet, "No progress line, even on a terminal");
   scan->callback([&run, options] { run = [options] { return RunScan(*options); }; });
 }
 
