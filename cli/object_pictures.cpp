@@ -1,10 +1,7 @@
 #include "cli/object_pictures.hpp"
 
-#include "base/limits.hpp"
-#include "base/whole_file.hpp"
-#include "cli/picture_source.hpp"
+#include "cli/opened_file.hpp"
 #include "reader/object_list.hpp"
-#include "windows/headless/headless_services.hpp"
 
 namespace vellmora::cli {
 
@@ -35,19 +32,12 @@ const Picture* ObjectPictures::Shown(const ShownObject& object) const {
 }
 
 ObjectPictures ReadObjectPictures(const std::string& path) {
-  HeadlessServices services(ToolPictureLoader());
-  // The tool writes nothing: its thumbnails are decoded from memory.
-  ParseIFF reader(services, ParseIFF::ThumbnailRoute::kMemory);
-  // One read of the whole file, which every reading routine then takes its
-  // bytes from; a file too large for that is read by its path.
-  std::vector<uint8_t> contents;
-  std::string error;
-  if (ReadWholeFile(path, kMaxWholeReadBytes, contents, error)) reader.UseContents(path, contents);
-  services.on_select = [&](int s) { ShowObject(reader, services, s); };
+  OpenedFile file(path);
+  ParseIFF& reader = file.reader();
+  HeadlessServices& services = file.services();
 
   ObjectPictures out;
   out.file = path;
-  OpenObjectFile(reader, services, path);
   out.outcome = reader.LoadOutcome;
   if (!out.Loaded()) {
     out.reason = Reason(out.outcome);

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/picture_source.hpp"
+#include "cli/opened_file.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
 
@@ -68,16 +68,13 @@ void ReadTables(const ParseIFF& reader, const HeadlessServices& services, Readin
 
 }  // namespace
 
-Reading ReadObjectFile(const std::string& path, std::optional<std::span<const uint8_t>> contents) {
-  HeadlessServices services(ToolPictureLoader());
-  // The tool writes nothing: its thumbnails are decoded from memory.
-  ParseIFF reader(services, ParseIFF::ThumbnailRoute::kMemory);
-  if (contents) reader.UseContents(path, *contents);
-  services.on_select = [&](int s) { ShowObject(reader, services, s); };
+Reading ReadObjectFile(const std::string& path) {
+  OpenedFile file(path);
+  ParseIFF& reader = file.reader();
+  HeadlessServices& services = file.services();
 
   Reading out;
   out.file = path;
-  OpenObjectFile(reader, services, path);
   out.outcome = reader.LoadOutcome;
   if (!services.messages().empty()) out.message = services.messages().front();
   // The open command puts Label4 back to its opening caption, which the load

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "base/outcome.hpp"
@@ -29,12 +28,10 @@ struct Reading {
   json map;
 };
 
-// Opens the object file at `path` and selects every object in turn. Every
-// read goes to the file by its path, or, when `contents` is given, to those
-// bytes, the file's contents read once by the caller. Thumbnails are decoded
-// in memory; nothing is written.
-Reading ReadObjectFile(const std::string& path,
-                       std::optional<std::span<const uint8_t>> contents = std::nullopt);
+// Opens the object file at `path` (an OpenedFile: read once, whole) and
+// selects every object in turn. Thumbnails are decoded in memory; nothing is
+// written.
+Reading ReadObjectFile(const std::string& path);
 
 // The reading as the JSON object of `vellmora list --json`.
 json ReadingJson(const Reading& reading);

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/limits.hpp"
 #include "base/outcome.hpp"
-#include "base/whole_file.hpp"
 #include "cli/commands.hpp"
 #include "cli/csv.hpp"
 #include "cli/folder_walk.hpp"
@@ -35,16 +33,9 @@ struct FileResult {
   bool loaded = false;
 };
 
-// One file, read once; then the very reading `vellmora list --json` prints.
-// A file that is not read whole (it cannot be opened, or is larger than a
-// file in flight may be) is read as `list` reads it, by its path, which also
-// gives the reason when it cannot be opened.
+// One file: the very reading `vellmora list --json` prints, or why the file
+// cannot be opened.
 json ScanFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (ReadWholeFile(path, kMaxWholeReadBytes, bytes, error)) {
-    return ReadingJson(ReadObjectFile(path, bytes));
-  }
   const Reading reading = ReadObjectFile(path);
   if (reading.outcome.outcome == Outcome::kCannotOpen) {
     return {{"file", path}, {"status", "cannot-open"}, {"error", reading.outcome.reason}};
