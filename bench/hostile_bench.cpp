@@ -11,6 +11,7 @@
 
 #include "cli/picture_source.hpp"
 #include "fuzz/hostile_files.hpp"
+#include "reader/object_file.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
 #include "samples/fixture_builder.hpp"
@@ -165,7 +166,16 @@ int OpenAndSelectAll(const std::string& path, const std::string& program_folder)
   return services.ListCount();
 }
 
-void RunShape(benchmark::State& state, Bytes (*make)(int64_t), int expected_entries) {
+// Reads the file into the reading model, as the tool does: every object with
+// its texts, and every picture decoded.
+int ReadModel(const std::string& path, const std::string&) {
+  return static_cast<int>(ReadObjectFileAt(path, &cli::ToolPictureLoader()).objects.size());
+}
+
+using Opener = int (*)(const std::string& path, const std::string& program_folder);
+
+void RunShape(benchmark::State& state, Bytes (*make)(int64_t), int expected_entries,
+              Opener open = OpenAndSelectAll) {
   ReturnLargeBlocksAtOnce();
   const int64_t size = state.range(0) * kMegabyte;
   testing::TempFolder files, program;
@@ -181,7 +191,7 @@ void RunShape(benchmark::State& state, Bytes (*make)(int64_t), int expected_entr
   ResetPeak();
   const long before = Kilobytes("VmRSS:");
   int listed = 0;
-  for (auto _ : state) listed = OpenAndSelectAll(path, program.path());
+  for (auto _ : state) listed = open(path, program.path());
   const long peak = Kilobytes("VmHWM:");
   if (listed != expected_entries) state.SkipWithError("the file did not list what it should");
 
@@ -209,6 +219,22 @@ void BM_OnePictureEverywhere(benchmark::State& state) {
   RunShape(state, OnePictureEverywhere, kEntries);
 }
 
+void BM_Model_LabelWithoutZero(benchmark::State& state) {
+  RunShape(state, LabelWithoutZero, kEntries, ReadModel);
+}
+void BM_Model_CatalogueWithoutStopBytes(benchmark::State& state) {
+  RunShape(state, CatalogueWithoutStopBytes, kEntries, ReadModel);
+}
+void BM_Model_EntriesAtTheLastByte(benchmark::State& state) {
+  RunShape(state, EntriesAtTheLastByte, kEntries, ReadModel);
+}
+void BM_Model_MapAsTheLastChunk(benchmark::State& state) {
+  RunShape(state, MapAsTheLastChunk, kEntries, ReadModel);
+}
+void BM_Model_OnePictureEverywhere(benchmark::State& state) {
+  RunShape(state, OnePictureEverywhere, kEntries, ReadModel);
+}
+
 #define VELLMORA_HOSTILE_SIZES \
   RangeMultiplier(2)->Range(1, 64)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_LabelWithoutZero)->VELLMORA_HOSTILE_SIZES;
@@ -216,6 +242,11 @@ BENCHMARK(BM_CatalogueWithoutStopBytes)->VELLMORA_HOSTILE_SIZES;
 BENCHMARK(BM_EntriesAtTheLastByte)->VELLMORA_HOSTILE_SIZES;
 BENCHMARK(BM_MapAsTheLastChunk)->VELLMORA_HOSTILE_SIZES;
 BENCHMARK(BM_OnePictureEverywhere)->VELLMORA_HOSTILE_SIZES;
+BENCHMARK(BM_Model_LabelWithoutZero)->VELLMORA_HOSTILE_SIZES;
+BENCHMARK(BM_Model_CatalogueWithoutStopBytes)->VELLMORA_HOSTILE_SIZES;
+BENCHMARK(BM_Model_EntriesAtTheLastByte)->VELLMORA_HOSTILE_SIZES;
+BENCHMARK(BM_Model_MapAsTheLastChunk)->VELLMORA_HOSTILE_SIZES;
+BENCHMARK(BM_Model_OnePictureEverywhere)->VELLMORA_HOSTILE_SIZES;
 
 }  // namespace
 }  // namespace vellmora

@@ -46,7 +46,7 @@ Pieces Fill(std::string_view page, const std::map<std::string_view, Pieces>& val
 
 // An object's card data as JSON text for the page's script block, without
 // its closing brace, so that the page can add the picture it numbers.
-std::string OpenCard(const std::string& file, const ShownObject& o) {
+std::string OpenCard(const std::string& file, const ObjectEntry& o) {
   std::string text = JsonForScriptBlock({{"file", file},
                                          {"index", o.index},
                                          {"name", o.name},
@@ -77,12 +77,12 @@ void AppendJoined(Pieces& out, const std::vector<std::string>& lists) {
 
 }  // namespace
 
-CatalogueFile PrepareCatalogueFile(const ObjectPictures& file) {
-  CatalogueFile out{file.file, file.Loaded(), file.reason, {}, {}, {}};
+CatalogueFile PrepareCatalogueFile(const ObjectFile& file) {
+  CatalogueFile out{file.path, file.Loaded(), RejectionReason(file.outcome), {}, {}, {}};
   if (!out.loaded) return out;
   std::map<int, int> encoded;  // picture number -> index into out.pictures
-  for (const ShownObject& o : file.objects) {
-    out.cards.push_back(OpenCard(file.file, o));
+  for (const ObjectEntry& o : file.objects) {
+    out.cards.push_back(OpenCard(file.path, o));
     int shown_index = -1;
     if (const Picture* shown = file.Shown(o)) {
       const auto [it, added] = encoded.try_emplace(o.picture, -1);

@@ -36,7 +36,7 @@ struct CatalogueFile {
 
 // Encodes the picture each object shows (each distinct picture once) and
 // writes each object's card data.
-CatalogueFile PrepareCatalogueFile(const ObjectPictures& file);
+CatalogueFile PrepareCatalogueFile(const ObjectFile& file);
 
 // The self-contained catalogue page of many object files: the page's
 // template, style and script with the data of every object in a JSON block,

@@ -1,13 +1,32 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <iosfwd>
+#include <string>
+
+#include "cli/exit_status.hpp"
+#include "cli/picture_pass.hpp"
 
 namespace vellmora::cli {
 
-// Exit statuses shared by the commands.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitRejected = 1;
-inline constexpr int kExitUsage = 2;
+// Exit statuses shared by the commands (exit_status.hpp has the table).
+inline constexpr int kExitOk = ExitStatusFor(Ending::kDone);
+inline constexpr int kExitRejected = ExitStatusFor(Ending::kRejected);
+inline constexpr int kExitUsage = ExitStatusFor(Ending::kUsage);
+
+// The subcommands that read object files, callable in-process: each takes its
+// options and the streams it writes to, and returns the exit status.
+struct ListOptions {
+  std::string file;
+  bool json = false;
+};
+int RunList(const ListOptions& options, std::ostream& out, std::ostream& err);
+
+struct ScanOptions {
+  PassOptions pass;
+  std::string format = "ndjson";
+};
+int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err);
 
 // Each command registers its subcommand and sets `run` to what it does when
 // chosen; `run` returns the exit status.

@@ -1,7 +1,6 @@
 #include "cli/object_pictures.hpp"
 
-#include "cli/opened_file.hpp"
-#include "reader/object_list.hpp"
+#include "cli/picture_source.hpp"
 
 namespace vellmora::cli {
 
@@ -16,43 +15,15 @@ std::vector<std::string> BitNames(uint8_t flags, std::string (*text_for)(uint8_t
   return names;
 }
 
-// The reason a file is not shown: the text its message box shows, or that
-// box's title for a missing map, whose text is a long explanation.
-std::string Reason(const OutcomeRecord& outcome) {
-  if (outcome.outcome == Outcome::kNoResourceMap) return kNoMapTitle;
-  return OutcomeText(outcome);
-}
-
 }  // namespace
 
-const Picture* ObjectPictures::Shown(const ShownObject& object) const {
-  if (object.picture < 1 || object.picture > static_cast<int>(bitmaps.size())) return nullptr;
-  const Picture& picture = bitmaps[object.picture - 1];
-  return picture.IsNull() ? nullptr : &picture;
+ObjectFile ReadObjectPictures(const std::string& path) {
+  return ReadObjectFileAt(path, &ToolPictureLoader());
 }
 
-ObjectPictures ReadObjectPictures(const std::string& path) {
-  OpenedFile file(path);
-  ParseIFF& reader = file.reader();
-  HeadlessServices& services = file.services();
-
-  ObjectPictures out;
-  out.file = path;
-  out.outcome = reader.LoadOutcome;
-  if (!out.Loaded()) {
-    out.reason = Reason(out.outcome);
-    return out;
-  }
-  for (int i = 0; i < services.ListCount(); ++i) {
-    services.ListSelect(i);
-    out.objects.push_back({i, reader.ObjectName[i], reader.ObjectID[i], reader.Price[i],
-                           static_cast<uint8_t>(reader.RoomFlags[i]),
-                           static_cast<uint8_t>(reader.TypeFlags[i]), services.Caption("Text1"),
-                           services.Caption("Text2"), reader.CatalogName, reader.CatalogDesc,
-                           std::max(services.Picture1(), 0)});
-  }
-  out.bitmaps = services.TakeImageList();
-  return out;
+std::string RejectionReason(const OutcomeRecord& outcome) {
+  if (outcome.outcome == Outcome::kNoResourceMap) return kNoMapTitle;
+  return OutcomeText(outcome);
 }
 
 std::vector<std::string> RoomNames(uint8_t flags) {

@@ -41,17 +41,17 @@ struct FileExport {
 // The pictures of one file to write: file name in the file's folder, and picture.
 using Outputs = std::vector<std::pair<std::string, const Picture*>>;
 
-Outputs PicturesToWrite(const ObjectPictures& file, bool all) {
+Outputs PicturesToWrite(const ObjectFile& file, bool all) {
   Outputs out;
-  for (const ShownObject& object : file.objects) {
+  for (const ObjectEntry& object : file.objects) {
     if (const Picture* shown = file.Shown(object)) {
       out.emplace_back(std::to_string(object.index) + ".png", shown);
     }
   }
   if (all) {
-    for (size_t k = 0; k < file.bitmaps.size(); ++k) {
-      if (!file.bitmaps[k].IsNull()) {
-        out.emplace_back("bitmap-" + std::to_string(k) + ".png", &file.bitmaps[k]);
+    for (size_t k = 0; k < file.pictures.size(); ++k) {
+      if (!file.pictures[k].IsNull()) {
+        out.emplace_back("bitmap-" + std::to_string(k) + ".png", &file.pictures[k]);
       }
     }
   }
@@ -59,12 +59,12 @@ Outputs PicturesToWrite(const ObjectPictures& file, bool all) {
 }
 
 FileExport Export(const std::string& path, const std::string& folder, bool all) {
-  const ObjectPictures file = ReadObjectPictures(path);
+  const ObjectFile file = ReadObjectPictures(path);
   FileExport result;
   result.loaded = file.Loaded();
   result.objects = file.objects.size();
   if (!result.loaded) {
-    result.problems.push_back(file.reason);
+    result.problems.push_back(RejectionReason(file.outcome));
     return result;
   }
   const Outputs outputs = PicturesToWrite(file, all);

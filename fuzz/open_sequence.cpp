@@ -7,6 +7,7 @@
 #include "base/whole_file.hpp"
 #include "base/wildcard.hpp"
 #include "fuzz/findings.hpp"
+#include "reader/object_file.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
 #include "windows/headless/headless_services.hpp"
@@ -157,6 +158,54 @@ void CheckDetails(const ParseIFF& reader, const HeadlessServices& services, int 
   }
 }
 
+// The reading model of the same bytes against what the viewer showed: the
+// tool prints the model, the viewer shows the windows, and they must agree on
+// every object, table and message.
+void CheckModelAgrees(const ParseIFF& reader, const HeadlessServices& services,
+                      const std::vector<std::string>& shown, const ObjectFile& model, Findings& f) {
+  f.Expect(model.outcome.outcome == reader.LoadOutcome.outcome,
+           "the model's outcome is not the viewer's");
+  const auto& messages = services.messages();
+  f.Expect(model.message.has_value() == !messages.empty(),
+           "the model and the viewer disagree on showing a message box");
+  if (model.message && !messages.empty()) {
+    f.Expect(model.message->title == messages[0].title && model.message->text == messages[0].text,
+             "the model's message box is not the viewer's");
+  }
+  const std::string caption = services.Caption("Label4");
+  f.Expect(model.caption.value_or(kObjectListCaption) == caption,
+           "the model's object count caption is not the viewer's");
+  f.Expect(model.objects.size() == static_cast<size_t>(reader.ObjectCount) &&
+               model.catalogs.size() == static_cast<size_t>(reader.CatalogCount) &&
+               model.bitmaps.size() == static_cast<size_t>(reader.BitmapCount),
+           "the model's tables are not the viewer's");
+  if (model.objects.size() != static_cast<size_t>(reader.ObjectCount)) return;
+  for (size_t k = 0; k < model.pictures.size() && k < model.bitmaps.size(); ++k) {
+    const Picture& viewer = services.ImageListItem(static_cast<int>(k) + 1);
+    f.Expect(model.pictures[k].pixels == viewer.pixels && model.pictures[k].width == viewer.width,
+             "the model's picture of a bitmap entry is not the image list's");
+  }
+  for (size_t i = 0; i < model.objects.size(); ++i) {
+    const ObjectEntry& o = model.objects[i];
+    std::string seen = std::to_string(o.price) + "|" + o.room + "|" + o.type +
+                       "|Description: " + o.catalog_name + "|" + o.catalog_desc + "|" +
+                       std::to_string(o.picture);
+    f.Expect(i < shown.size() && shown[i] == seen,
+             "the model's details of an object are not what the viewer showed");
+    f.Expect(o.name == reader.ObjectName[i] && o.id == reader.ObjectID[i] &&
+                 o.catalog_index == services.ListItemData(static_cast<int>(i)) &&
+                 o.thumb_index == reader.ThumbIndex[i],
+             "the model's object entry is not the viewer's");
+  }
+}
+
+// What the details area shows for the selected entry, in one line.
+std::string ShownDetails(const HeadlessServices& services) {
+  return services.Caption("txtPrice") + "|" + services.Caption("Text1") + "|" +
+         services.Caption("Text2") + "|" + services.Caption("Frame1") + "|" +
+         services.Caption("OBJDesc") + "|" + std::to_string(services.Picture1());
+}
+
 void CheckNoTemporaryFiles(const std::string& folder, Findings& f) {
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
@@ -183,10 +232,17 @@ std::vector<std::string> CheckOpenSequence(const std::string& path,
   CheckMessages(reader, services, f);
   CheckTables(reader, services, static_cast<int64_t>(before.bytes.size()), f);
   const size_t messages_after_open = services.messages().size();
+  std::vector<std::string> shown;
   for (int i = 0; i < services.ListCount(); ++i) {
     services.ListSelect(i);
     CheckLinks(reader, services, i, f);
     CheckDetails(reader, services, i, f);
+    shown.push_back(ShownDetails(services));
+  }
+  if (before.exists) {
+    FileReader bytes;
+    bytes.OpenBytes(before.bytes);
+    CheckModelAgrees(reader, services, shown, ReadObjectFile(bytes, path, &loader), f);
   }
   f.Expect(services.messages().size() == messages_after_open,
            "selecting an entry of a file that is still there showed a message box");

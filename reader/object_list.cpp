@@ -1,31 +1,24 @@
 #include "reader/object_list.hpp"
 
+#include <vector>
+
 namespace vellmora {
 
 void FillObjectList(ParseIFF& reader, Services& services) {
+  // The tables' ids as entries, so that the link follows the one rule the
+  // reading model uses.
+  std::vector<ChunkRecord> catalogs(static_cast<size_t>(reader.CatalogCount));
+  for (size_t j = 0; j < catalogs.size(); ++j) catalogs[j].id = reader.CatalogID[j];
+  std::vector<ChunkRecord> bitmaps(static_cast<size_t>(reader.BitmapCount));
+  for (size_t k = 0; k < bitmaps.size(); ++k) bitmaps[k].id = reader.BitmapID[k];
   for (int i = 0; i < reader.ObjectCount; ++i) {
     services.ListAddItem(reader.ObjectName[i] + "  " + std::to_string(reader.ObjectID[i]));
   }
   for (int i = 0; i < reader.ObjectCount; ++i) {
-    const int32_t c = reader.ObjectCatalogID[i];
-    int32_t catalog = -1;
-    for (int j = 0; j < reader.CatalogCount; ++j) {
-      if (reader.CatalogID[j] == c) catalog = j;
-    }
-    int16_t thumb = -1;
-    for (int k = 0; k < reader.BitmapCount; ++k) {
-      if (reader.BitmapID[k] == c) thumb = static_cast<int16_t>(k);
-    }
-    services.ListSetItemData(i, catalog);
-    reader.ThumbIndex[i] = thumb;
+    const int16_t c = reader.ObjectCatalogID[i];
+    services.ListSetItemData(i, LinkedIndex(c, catalogs));
+    reader.ThumbIndex[i] = static_cast<int16_t>(LinkedIndex(c, bitmaps));
   }
-}
-
-int ThumbnailPictureNumber(int t, int picture_count) {
-  if (t < 0) return 0;
-  int n = t + 3;
-  if (n > picture_count - 1) n -= 2;
-  return n;
 }
 
 void ClearDetails(Services& services) {

@@ -23,11 +23,6 @@ inline constexpr const char* kDescriptionCaption = "Description:";
 // ids the last entry wins, and -1 means none.
 void FillObjectList(ParseIFF& reader, Services& services);
 
-// The image-list picture number shown for thumbnail index t when the image
-// list holds `picture_count` pictures: n = t + 3, lowered by 2 when it exceeds
-// picture_count - 1. Returns 0 for t = -1 (the no-thumbnail picture).
-int ThumbnailPictureNumber(int t, int picture_count);
-
 // The list's click handler for entry s: reads the object's price, room and
 // type and its catalogue text, and shows them with its thumbnail. When the
 // object file can no longer be opened, shows the "Cannot open" message once

@@ -9,6 +9,7 @@
 #include "base/limits.hpp"
 #include "base/outcome.hpp"
 #include "base/services.hpp"
+#include "reader/resources.hpp"
 
 namespace vellmora {
 
@@ -97,13 +98,7 @@ class ParseIFF {
   OutcomeRecord ReadOutcome;
 
  private:
-  bool CheckHeader(FileReader& file);
-  bool LocateMap(FileReader& file);
-  void ScanMap(FileReader& file);
-  void ReadObjectList(FileReader& file);
-  void ReadCatalogList(FileReader& file);
-  void ReadObjectRecords(FileReader& file);
-  void ReadBitmapList(FileReader& file);
+  void KeepResources(const Resources& resources);
   // Opens the object file, or the bytes that UseContents gave for it.
   bool OpenForRead(FileReader& file, const std::string& path, OutcomeRecord& outcome) const;
   friend std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader);
@@ -123,16 +118,5 @@ class ParseIFF {
 // size the thumbnails are cut to), read from the file named by iffname; all 0
 // when it cannot be opened.
 std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader);
-
-// The text shown for a room or type byte: the table's row for 0 or a single
-// bit, or else the texts of its set bits in ascending order joined by ", ".
-std::string RoomTextFor(uint8_t room);
-std::string TypeTextFor(uint8_t type);
-
-// The captions and texts of the reading module (the texts of its failures are
-// in base/outcome.hpp).
-inline constexpr const char* kObjectCountCaption = "Number of Objects: ";
-inline constexpr const char* kNoDescriptionName = "No Description";
-extern const char* const kNoDescriptionText;
 
 }  // namespace vellmora

@@ -9,17 +9,6 @@
 
 namespace vellmora {
 
-namespace {
-
-// The data of one bitmap chunk: the low 16 bits of its size, less the header.
-std::vector<uint8_t> BitmapData(FileReader& file, int64_t chunk) {
-  const int64_t size = iff::ChunkSize16(file, chunk);
-  if (size <= iff::kChunkHeaderSize) return {};
-  return file.Bytes(chunk + iff::kChunkHeaderSize, size - iff::kChunkHeaderSize);
-}
-
-}  // namespace
-
 void ParseIFF::LoadThumbnailsUnguarded() {
   if (BitmapCount <= 0) return;
   const int count = BitmapCount;

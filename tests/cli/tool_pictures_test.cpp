@@ -130,10 +130,10 @@ TEST_P(ToolPictures, DecodeToTheBitmapsOwnPixels) {
   const std::string path = folder.Write(
       "object.iff", fixture::ObjectFile({{"Chair", 100, 10, 1, 1, 100}}, {}, {{100, c.bitmap()}}));
 
-  const cli::ObjectPictures read = cli::ReadObjectPictures(path);
-  ASSERT_TRUE(read.Loaded()) << read.reason;
-  ASSERT_EQ(read.bitmaps.size(), 1u);
-  const Picture& picture = read.bitmaps[0];
+  const ObjectFile read = cli::ReadObjectPictures(path);
+  ASSERT_TRUE(read.Loaded()) << OutcomeText(read.outcome);
+  ASSERT_EQ(read.pictures.size(), 1u);
+  const Picture& picture = read.pictures[0];
   if (!c.color) {
     EXPECT_TRUE(picture.IsNull());
     return;

@@ -1,0 +1,37 @@
+#pragma once
+
+// How a command ended, and the one table from that to the tool's exit status,
+// which every subcommand uses and the manual page quotes:
+//   0  every file read loaded, and every output was written
+//   1  a file was rejected or could not be read, a folder could not be
+//      listed, an output could not be written, or a value did not resolve
+//   2  the command cannot run as given: a usage error, or a FILE or PATH named
+//      on the command line that cannot be opened or does not exist
+
+namespace vellmora::cli {
+
+enum class Ending {
+  kDone,          // everything read and written
+  kRejected,      // a file rejected, unreadable or cut short; a folder not listed
+  kWriteFailed,   // an output (stdout, a picture, a page, a folder) not written
+  kNotResolved,   // a registry or profile value, or the game's folder, not found
+  kUsage,         // the command line is wrong
+  kMissingInput,  // a FILE or PATH named on the command line cannot be opened
+};
+
+constexpr int ExitStatusFor(Ending ending) {
+  switch (ending) {
+    case Ending::kDone:
+      return 0;
+    case Ending::kRejected:
+    case Ending::kWriteFailed:
+    case Ending::kNotResolved:
+      return 1;
+    case Ending::kUsage:
+    case Ending::kMissingInput:
+      return 2;
+  }
+  return 2;
+}
+
+}  // namespace vellmora::cli
