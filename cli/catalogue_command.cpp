@@ -24,7 +24,7 @@ struct CatalogueOptions {
 
 int RunCatalogue(const CatalogueOptions& options) {
   const std::optional<FolderWalk> walk = WalkForCommand("catalogue", options.pass.paths);
-  if (!walk) return kExitUsage;
+  if (!walk) return ExitStatusFor(Ending::kMissingInput);
   const std::vector<std::string>& files = walk->files;
   ProgressLine progress(options.pass.ProgressOut(), files.size());
   CataloguePage page;
@@ -40,9 +40,9 @@ int RunCatalogue(const CatalogueOptions& options) {
   progress.Clear();
   if (!page.Write(options.out)) {
     std::cerr << "vellmora catalogue: cannot write " << Printable(options.out) << "\n";
-    return kExitUsage;
+    return ExitStatusFor(Ending::kWriteFailed);
   }
-  return all_loaded ? kExitOk : kExitRejected;
+  return ExitStatusFor(all_loaded ? Ending::kDone : Ending::kRejected);
 }
 
 }  // namespace

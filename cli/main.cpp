@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);
-    return vellmora::cli::kExitUsage;
+    return vellmora::cli::ExitStatusFor(vellmora::cli::Ending::kUsage);
   }
-  return run ? run() : vellmora::cli::kExitUsage;
+  return run ? run() : vellmora::cli::ExitStatusFor(vellmora::cli::Ending::kUsage);
 }

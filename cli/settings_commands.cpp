@@ -75,7 +75,7 @@ int RunLocate(bool as_json) {
               << "resolved: " << (resolved ? *resolved : "(does not resolve on this machine)")
               << "\n";
   }
-  return resolved ? kExitOk : kExitRejected;
+  return ExitStatusFor(resolved ? Ending::kDone : Ending::kNotResolved);
 }
 
 struct ReadValueArgs {
@@ -93,7 +93,7 @@ int RunReadValue(const ReadValueArgs& args) {
     std::cout << "status: " << status << "\n"
               << "value: " << settings::ValueText(slot) << "\n";
   }
-  return status == 0 ? kExitOk : kExitRejected;
+  return ExitStatusFor(status == 0 ? Ending::kDone : Ending::kNotResolved);
 }
 
 }  // namespace

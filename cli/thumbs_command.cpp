@@ -98,12 +98,12 @@ std::vector<std::string> FileFolders(const std::vector<std::string>& files,
 
 int RunThumbs(const ThumbsOptions& options) {
   const std::optional<FolderWalk> walk = WalkForCommand("thumbs", options.pass.paths);
-  if (!walk) return kExitUsage;
+  if (!walk) return ExitStatusFor(Ending::kMissingInput);
   std::error_code ec;
   fs::create_directories(options.out, ec);
   if (!fs::is_directory(options.out, ec)) {
     std::cerr << "vellmora thumbs: cannot make the folder " << Printable(options.out) << "\n";
-    return kExitUsage;
+    return ExitStatusFor(Ending::kWriteFailed);
   }
   const std::vector<std::string>& files = walk->files;
   const std::vector<std::string> folders = FileFolders(files, options.out);
@@ -123,7 +123,7 @@ int RunThumbs(const ThumbsOptions& options) {
         progress.Update(i + 1, objects);
       });
   progress.Clear();
-  return all_fine ? kExitOk : kExitRejected;
+  return ExitStatusFor(all_fine ? Ending::kDone : Ending::kRejected);
 }
 
 }  // namespace
