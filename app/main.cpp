@@ -11,13 +11,20 @@
 #include "windows/qt/main_window.hpp"
 #include "windows/qt/qt_picture_loader.hpp"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("vellmora-viewer");
-  QApplication::setApplicationVersion(vellmora::kVersion);
-  QApplication::setDesktopFileName("vellmora-viewer");
-  QApplication::setWindowIcon(vellmora::AppIcon());
+namespace {
 
+struct StartOptions {
+  QStringList files;
+  bool quit_after_open = false;
+};
+
+// Reads the command line before the window system is touched, under an
+// application object that needs no display, so that --help, --version and a
+// wrong option are answered (and the program ends) on any terminal.
+StartOptions ParseCommandLine(int argc, char** argv) {
+  QCoreApplication core(argc, argv);
+  QCoreApplication::setApplicationName("vellmora-viewer");
+  QCoreApplication::setApplicationVersion(vellmora::kVersion);
   QCommandLineParser parser;
   parser.setApplicationDescription("Shows the objects of a life-simulation object file.");
   parser.addHelpOption();
@@ -26,18 +33,29 @@ int main(int argc, char** argv) {
   const QCommandLineOption quit_after_open(
       "quit-after-open", "End once FILE is open and the window drawn (for timing the start).");
   parser.addOption(quit_after_open);
-  parser.process(app);
+  parser.process(core);
+  return {parser.positionalArguments(), parser.isSet(quit_after_open)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const StartOptions options = ParseCommandLine(argc, argv);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("vellmora-viewer");
+  QApplication::setApplicationVersion(vellmora::kVersion);
+  QApplication::setDesktopFileName("vellmora-viewer");
+  QApplication::setWindowIcon(vellmora::AppIcon());
 
   vellmora::QtPictureLoader loader;
   vellmora::QtDialogs dialogs;
   vellmora::MainWindow window(dialogs, loader);
   window.show();
 
-  const QStringList files = parser.positionalArguments();
-  if (!files.isEmpty()) {
-    const QString path = QFileInfo(files.first()).absoluteFilePath();
+  if (!options.files.isEmpty()) {
+    const QString path = QFileInfo(options.files.first()).absoluteFilePath();
     // Opened once the window is on screen, so its messages have a parent to show over.
-    const bool quit = parser.isSet(quit_after_open);
+    const bool quit = options.quit_after_open;
     QTimer::singleShot(0, &window, [&window, path, quit] {
       window.OpenPath(path);
       if (!quit) return;
