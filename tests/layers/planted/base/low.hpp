@@ -1,0 +1,2 @@
+#pragma once
+#include "reader/high.hpp"  // upward: base may use nothing
