@@ -39,6 +39,10 @@ std::string Cp1252FromUtf16(std::u16string_view utf16);
 // Appends the UTF-8 form of `c` to `out`.
 void AppendUtf8(std::string& out, char32_t c);
 
+// Appends the UTF-16 form of `c` to `out`: one unit, or a surrogate pair for a
+// code point past U+FFFF.
+void AppendUtf16(std::u16string& out, char32_t c);
+
 // The next code point of `text` at `pos`, advancing `pos`; an invalid byte
 // yields U+FFFD and advances by one.
 char32_t NextCodePoint(std::string_view text, size_t& pos);

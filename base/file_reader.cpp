@@ -60,7 +60,7 @@ void FileReader::Close() {
   block_start_ = -1;
 }
 
-bool FileReader::Fill(int64_t block_start) {
+void FileReader::Fill(int64_t block_start) {
   const int64_t want = std::min(kBlockSize, size_ - block_start);
   block_.resize(static_cast<size_t>(want));
   OVERLAPPED at{};
@@ -69,7 +69,6 @@ bool FileReader::Fill(int64_t block_start) {
   DWORD got = 0;
   if (!ReadFile(handle_, block_.data(), static_cast<DWORD>(want), &got, &at)) got = 0;
   block_.resize(got);
-  return true;
 }
 
 #else
@@ -103,7 +102,7 @@ void FileReader::Close() {
   block_start_ = -1;
 }
 
-bool FileReader::Fill(int64_t block_start) {
+void FileReader::Fill(int64_t block_start) {
   const int64_t want = std::min(kBlockSize, size_ - block_start);
   block_.resize(static_cast<size_t>(want));
   size_t got = 0;
@@ -115,7 +114,6 @@ bool FileReader::Fill(int64_t block_start) {
     got += static_cast<size_t>(n);
   }
   block_.resize(got);
-  return true;
 }
 
 #endif

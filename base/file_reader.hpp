@@ -55,7 +55,7 @@ class FileReader {
 #endif
   // The cached bytes from `offset` on (empty outside the file).
   std::span<const uint8_t> BlockAt(int64_t offset);
-  bool Fill(int64_t block_start);
+  void Fill(int64_t block_start);
 
   Handle handle_ = kNoHandle;
   bool in_memory_ = false;

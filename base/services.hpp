@@ -13,9 +13,22 @@ namespace vellmora {
 // message box that names none of its own.
 inline constexpr std::string_view kAppTitle = "Vellmora Viewer";
 
+// What the details area shows, one text per control: the price, room and
+// type boxes, the description frame's caption and the description label.
+struct Details {
+  std::string price;
+  std::string room;
+  std::string type;
+  std::string caption;
+  std::string description;
+
+  bool operator==(const Details&) const = default;
+};
+
 // The one layer through which the reading routines and the shared selection
 // logic reach the window toolkit, the object list, the image list and the
-// picture loader. The Qt windows, the command-line tool and the tests each
+// picture loader: one function for each thing a window shows, no control
+// found by its name. The Qt windows, the command-line tool and the tests each
 // provide their own implementation.
 class Services {
  public:
@@ -31,14 +44,18 @@ class Services {
   virtual void ListSetItemData(int index, int32_t value) = 0;
   virtual int32_t ListItemData(int index) const = 0;
   virtual int ListCount() const = 0;
-  virtual int ListIndex() const = 0;  // -1 when nothing is selected
   // Selects an entry; runs the list's click handler when the selection changes.
   virtual void ListSelect(int index) = 0;
 
-  // Caption of a frame or label, or text of a text box, by control name
-  // ("Label4", "Frame1", "OBJDesc", "txtPrice", ...).
-  virtual void SetCaption(std::string_view control, const std::string& text) = 0;
-  virtual std::string Caption(std::string_view control) const = 0;
+  // The caption of the object list's frame: the object count once a load has
+  // written it, else the opening caption.
+  virtual void ShowObjectCount(const std::string& caption) = 0;
+  virtual std::string ObjectCountShown() const = 0;
+
+  // The details area: what it shows for the selected object, or its empty
+  // state.
+  virtual void ShowDetails(const Details& details) = 0;
+  virtual Details DetailsShown() const = 0;
 
   // The image list ImageList1: items numbered from 1 in the order appended.
   virtual void ImageListClear() = 0;

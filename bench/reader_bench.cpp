@@ -105,7 +105,7 @@ void BM_OpenSequence(benchmark::State& state) {
   services.on_select = [&](int s) { ShowObject(reader, services, s); };
   for (auto _ : state) {
     OpenObjectFile(reader, services, Large().path);
-    benchmark::DoNotOptimize(services.Caption("OBJDesc"));
+    benchmark::DoNotOptimize(services.DetailsShown().description);
   }
   if (services.ImageListCount() != 255 || services.ImageListItem(255).IsNull()) {
     state.SkipWithError("the thumbnails did not load");

@@ -103,12 +103,12 @@ void CheckTables(const ParseIFF& reader, const HeadlessServices& services, int64
         services.list()[i].text == reader.ObjectName[i] + "  " + std::to_string(reader.ObjectID[i]),
         "a list entry that is not the name, two spaces and the id");
   }
-  const std::string caption = services.Caption("Label4");
+  const std::string caption = services.ObjectCountShown();
   f.Expect(caption == kObjectCountCaption + std::to_string(services.ListCount()) ||
                (services.ListCount() == 0 && caption == kObjectListCaption),
            "the list frame's caption does not go with the entries listed");
   if (services.ListCount() == 0) {
-    f.Expect(services.Picture1() == -1 && services.Caption("Frame1") == kDescriptionCaption,
+    f.Expect(services.Picture1() == -1 && services.DetailsShown().caption == kDescriptionCaption,
              "an open that listed nothing left details on show");
   }
 }
@@ -132,15 +132,15 @@ void CheckLinks(const ParseIFF& reader, const HeadlessServices& services, int i,
 // What the details area shows after entry i was selected.
 void CheckDetails(const ParseIFF& reader, const HeadlessServices& services, int i, Findings& f) {
   f.Expect(services.ListIndex() == i, "the selected entry is not the one clicked");
-  f.Expect(services.Caption("txtPrice") == std::to_string(reader.Price[i]),
+  f.Expect(services.DetailsShown().price == std::to_string(reader.Price[i]),
            "the price shown is not the price read");
-  f.Expect(services.Caption("Text1") == RoomTextFor(static_cast<uint8_t>(reader.RoomFlags[i])),
+  f.Expect(services.DetailsShown().room == RoomTextFor(static_cast<uint8_t>(reader.RoomFlags[i])),
            "the room shown does not go with the room byte read");
-  f.Expect(services.Caption("Text2") == TypeTextFor(static_cast<uint8_t>(reader.TypeFlags[i])),
+  f.Expect(services.DetailsShown().type == TypeTextFor(static_cast<uint8_t>(reader.TypeFlags[i])),
            "the type shown does not go with the type byte read");
-  f.Expect(services.Caption("Frame1") == "Description: " + reader.CatalogName,
+  f.Expect(services.DetailsShown().caption == kDescriptionShownCaption + reader.CatalogName,
            "the description frame does not show the catalogue name");
-  f.Expect(services.Caption("OBJDesc") == reader.CatalogDesc,
+  f.Expect(services.DetailsShown().description == reader.CatalogDesc,
            "the description label does not show the description");
   f.Expect(
       reader.CatalogName.size() <= kMaxDecodedText && reader.CatalogDesc.size() <= kMaxDecodedText,
@@ -172,7 +172,7 @@ void CheckModelAgrees(const ParseIFF& reader, const HeadlessServices& services,
     f.Expect(model.message->title == messages[0].title && model.message->text == messages[0].text,
              "the model's message box is not the viewer's");
   }
-  const std::string caption = services.Caption("Label4");
+  const std::string caption = services.ObjectCountShown();
   f.Expect(model.caption.value_or(kObjectListCaption) == caption,
            "the model's object count caption is not the viewer's");
   f.Expect(model.objects.size() == static_cast<size_t>(reader.ObjectCount) &&
@@ -201,9 +201,9 @@ void CheckModelAgrees(const ParseIFF& reader, const HeadlessServices& services,
 
 // What the details area shows for the selected entry, in one line.
 std::string ShownDetails(const HeadlessServices& services) {
-  return services.Caption("txtPrice") + "|" + services.Caption("Text1") + "|" +
-         services.Caption("Text2") + "|" + services.Caption("Frame1") + "|" +
-         services.Caption("OBJDesc") + "|" + std::to_string(services.Picture1());
+  return services.DetailsShown().price + "|" + services.DetailsShown().room + "|" +
+         services.DetailsShown().type + "|" + services.DetailsShown().caption + "|" +
+         services.DetailsShown().description + "|" + std::to_string(services.Picture1());
 }
 
 void CheckNoTemporaryFiles(const std::string& folder, Findings& f) {

@@ -22,10 +22,7 @@ void FillObjectList(ParseIFF& reader, Services& services) {
 }
 
 void ClearDetails(Services& services) {
-  for (const char* control : {"txtPrice", "Text1", "Text2", "OBJDesc"}) {
-    services.SetCaption(control, "");
-  }
-  services.SetCaption("Frame1", kDescriptionCaption);
+  services.ShowDetails({"", "", "", kDescriptionCaption, ""});
   services.SetPicture1(-1);
 }
 
@@ -42,14 +39,9 @@ void ShowObject(ParseIFF& reader, Services& services, int s) {
     services.MessageBox(OutcomeText(outcome));
     return;
   }
-  services.SetCaption("txtPrice", std::to_string(reader.Price[itemnum]));
-  services.SetCaption("Text1", reader.RoomText);
-  services.SetCaption("Text2", reader.TypeText);
-  services.SetCaption("Frame1", "Description: ");
-  services.SetCaption("OBJDesc", "");
   reader.ReadCatalogText(catalog);
-  services.SetCaption("Frame1", services.Caption("Frame1") + reader.CatalogName);
-  services.SetCaption("OBJDesc", reader.CatalogDesc);
+  services.ShowDetails({std::to_string(reader.Price[itemnum]), reader.RoomText, reader.TypeText,
+                        kDescriptionShownCaption + reader.CatalogName, reader.CatalogDesc});
 
   const int n = ThumbnailPictureNumber(reader.ThumbIndex[itemnum], services.ImageListCount());
   // The image list holds one picture per bitmap entry, so n is in range; a
@@ -59,14 +51,14 @@ void ShowObject(ParseIFF& reader, Services& services, int s) {
 
 bool OpenObjectFile(ParseIFF& reader, Services& services, const std::string& path) {
   reader.iffname = path;
-  services.SetCaption("Label4", kObjectListCaption);
+  services.ShowObjectCount(kObjectListCaption);
   reader.LoadIFF(reader.iffname);
   services.ImageListClear();
   reader.LoadThumbnails();
   // A load that an unexpected failure ended early has left empty tables; say
   // why the list stays empty, and take back any count it had written.
   if (reader.LoadOutcome.outcome == Outcome::kFailed) {
-    services.SetCaption("Label4", kObjectListCaption);
+    services.ShowObjectCount(kObjectListCaption);
     services.MessageBox(OutcomeText(reader.LoadOutcome));
   }
   FillObjectList(reader, services);

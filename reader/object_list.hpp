@@ -16,6 +16,9 @@ namespace vellmora {
 // so the two never look alike.
 inline constexpr const char* kObjectListCaption = "Number of Objects:";
 inline constexpr const char* kDescriptionCaption = "Description:";
+// The description frame's caption for a selected object: this, then the
+// catalogue name.
+inline constexpr const char* kDescriptionShownCaption = "Description: ";
 
 // Appends one entry per object ("name  id") to List1 and links it to its
 // catalogue-strings entry (the entry's item data) and its thumbnail

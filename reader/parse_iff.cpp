@@ -42,7 +42,7 @@ void ParseIFF::LoadIFFUnguarded(const std::string& path) {
   LoadOutcome.outcome = resources.outcome;
   if (resources.outcome == Outcome::kOk) {
     if (ObjectListOffset != 0) {
-      services_.SetCaption("Label4", kObjectCountCaption + std::to_string(ObjectCount));
+      services_.ShowObjectCount(kObjectCountCaption + std::to_string(ObjectCount));
     }
     return;
   }

@@ -229,13 +229,7 @@ std::u16string UnescapeRegistryText(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     if (text[pos] != '\\' || pos + 1 >= text.size()) {
-      const char32_t c = NextCodePoint(text, pos);
-      if (c > 0xFFFF) {
-        out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      } else {
-        out += static_cast<char16_t>(c);
-      }
+      AppendUtf16(out, NextCodePoint(text, pos));
       continue;
     }
     const char e = text[pos + 1];

@@ -19,7 +19,7 @@ namespace {
 
 // Where the failure strikes, once armed.
 enum class FailAt {
-  kObjectCountCaption,  // LoadIFF, after the counts are read and before the entries
+  kObjectCountCaption,  // LoadIFF, once the tables are read, as it shows the count
   kSecondPicture,       // LoadThumbnails, after one picture is in the image list
 };
 
@@ -46,12 +46,12 @@ class FailingLoader final : public PictureLoader {
 class FailingServices final : public testing::RecordingServices {
  public:
   explicit FailingServices(FailingLoader& loader) : RecordingServices(loader), loader_(loader) {}
-  void SetCaption(std::string_view control, const std::string& text) override {
-    if (loader_.armed && loader_.at == FailAt::kObjectCountCaption && control == "Label4" &&
-        text.starts_with(kObjectCountCaption)) {
+  void ShowObjectCount(const std::string& caption) override {
+    if (loader_.armed && loader_.at == FailAt::kObjectCountCaption &&
+        caption.starts_with(kObjectCountCaption)) {
       throw std::bad_alloc();
     }
-    RecordingServices::SetCaption(control, text);
+    RecordingServices::ShowObjectCount(caption);
   }
 
  private:
@@ -106,8 +106,8 @@ TEST_P(AllocationFailure, DiscardsTheLoadAfterAGoodOneAndTheNextLoadStartsAfresh
   EXPECT_EQ(reader.BitmapCount, 0);
   EXPECT_EQ(services.ListCount(), 0);
   EXPECT_EQ(services.ImageListCount(), 0);
-  EXPECT_EQ(services.Picture1(), -1);                         // the details were cleared
-  EXPECT_EQ(services.Caption("Label4"), kObjectListCaption);  // no count of a discarded load
+  EXPECT_EQ(services.Picture1(), -1);                          // the details were cleared
+  EXPECT_EQ(services.ObjectCountShown(), kObjectListCaption);  // no count of a discarded load
   ASSERT_EQ(services.messages().size(), 1u);
   EXPECT_EQ(services.messages()[0].text, OutcomeText(reader.LoadOutcome));
 

@@ -72,11 +72,11 @@ struct Viewer {
     return texts;
   }
   void ExpectDetailsEmpty() const {
-    EXPECT_EQ(services.Caption("txtPrice"), "");
-    EXPECT_EQ(services.Caption("Text1"), "");
-    EXPECT_EQ(services.Caption("Text2"), "");
-    EXPECT_EQ(services.Caption("Frame1"), "Description:");
-    EXPECT_EQ(services.Caption("OBJDesc"), "");
+    EXPECT_EQ(services.DetailsShown().price, "");
+    EXPECT_EQ(services.DetailsShown().room, "");
+    EXPECT_EQ(services.DetailsShown().type, "");
+    EXPECT_EQ(services.DetailsShown().caption, "Description:");
+    EXPECT_EQ(services.DetailsShown().description, "");
     EXPECT_EQ(services.Picture1(), -1);
   }
 
@@ -165,10 +165,10 @@ TEST_P(ChangedBeforeASelection, ShowsWhatTheFileHoldsNowWithoutAMessage) {
   GetParam().change(v.path);
   v.services.ListSelect(1);
   EXPECT_EQ(v.MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(v.services.Caption("txtPrice"), GetParam().price);
-  EXPECT_EQ(v.services.Caption("Text1"), GetParam().room);
-  EXPECT_EQ(v.services.Caption("Frame1"), GetParam().frame);
-  EXPECT_EQ(v.services.Caption("OBJDesc"), GetParam().desc);
+  EXPECT_EQ(v.services.DetailsShown().price, GetParam().price);
+  EXPECT_EQ(v.services.DetailsShown().room, GetParam().room);
+  EXPECT_EQ(v.services.DetailsShown().caption, GetParam().frame);
+  EXPECT_EQ(v.services.DetailsShown().description, GetParam().desc);
   // The thumbnail comes from the image list of the load.
   EXPECT_GE(v.services.Picture1(), 1);
 }
@@ -223,7 +223,7 @@ class CannotBeOpened : public ::testing::TestWithParam<GoneCase> {};
 TEST_P(CannotBeOpened, ReportsTheReasonAndListsNothing) {
   Viewer v;
   ASSERT_TRUE(OpenObjectFile(v.reader, v.services, v.path));
-  ASSERT_NE(v.services.Caption("Label4"), kObjectListCaption);
+  ASSERT_NE(v.services.ObjectCountShown(), kObjectListCaption);
   const std::string other = v.files.path() + "/other.iff";
   fixture::WriteFile(other, {1});
   GetParam().change(other);
@@ -232,7 +232,7 @@ TEST_P(CannotBeOpened, ReportsTheReasonAndListsNothing) {
             std::vector<std::string>{"Cannot open " + other + ": " + GetParam().reason});
   EXPECT_EQ(v.services.ListCount(), 0);
   EXPECT_EQ(v.services.ImageListCount(), 0);
-  EXPECT_EQ(v.services.Caption("Label4"), kObjectListCaption);
+  EXPECT_EQ(v.services.ObjectCountShown(), kObjectListCaption);
   v.ExpectDetailsEmpty();
 }
 

@@ -43,7 +43,7 @@ TEST_P(Rejection, ShowsItsMessageAndLeavesNoTables) {
   ReaderFixture f;
   f.Load(GoodFile(), "good.iff");
   ASSERT_EQ(f.reader.ObjectCount, 1);
-  ASSERT_EQ(f.services.Caption("Label4"), "Number of Objects: 1");
+  ASSERT_EQ(f.services.ObjectCountShown(), "Number of Objects: 1");
   f.services.ListAddItem("left over");
   f.services.log.clear();
 
@@ -59,7 +59,7 @@ TEST_P(Rejection, ShowsItsMessageAndLeavesNoTables) {
   EXPECT_EQ(f.reader.BitmapCount, 0);
   EXPECT_EQ(f.reader.ObjectListOffset, 0);
   // The caption keeps the count of the last file that listed objects.
-  EXPECT_EQ(f.services.Caption("Label4"), "Number of Objects: 1");
+  EXPECT_EQ(f.services.ObjectCountShown(), "Number of Objects: 1");
 }
 
 Bytes WithBytes(Bytes bytes, size_t at, std::initializer_list<uint8_t> values) {
@@ -205,7 +205,7 @@ TEST(LoadIFF, MapWithoutTheThreeTypesChangesNothingButTheLists) {
   EXPECT_EQ(f.reader.LoadOutcome.outcome, Outcome::kOk);
   EXPECT_EQ(f.services.log, (std::vector<std::string>{"ListClear", "ImageListClear"}));
   EXPECT_EQ(f.reader.ObjectCount, 0);
-  EXPECT_EQ(f.services.Caption("Label4"), "Number of Objects: 1");
+  EXPECT_EQ(f.services.ObjectCountShown(), "Number of Objects: 1");
 }
 
 TEST(LoadIFF, EmptyPathOnlyResetsTheCounts) {

@@ -35,7 +35,7 @@ TEST(ObjectList, CountIsTheLowByteAndTheCaptionComesFirst) {
   ReaderFixture f;
   f.Load(c.file.bytes());
   EXPECT_EQ(f.reader.ObjectCount, 5);
-  EXPECT_EQ(f.services.log.at(1), "Caption Label4=Number of Objects: 5");
+  EXPECT_EQ(f.services.log.at(1), "ObjectCount Number of Objects: 5");
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(f.reader.ObjectOffset[i], c.objd[i]);
     EXPECT_EQ(f.reader.ObjectID[i], 100 + i);
@@ -50,7 +50,7 @@ TEST(ObjectList, CountZeroStillWritesTheCaption) {
   ReaderFixture f;
   f.Load(c.file.bytes());
   EXPECT_EQ(f.reader.ObjectCount, 0);
-  EXPECT_EQ(f.services.Caption("Label4"), "Number of Objects: 0");
+  EXPECT_EQ(f.services.ObjectCountShown(), "Number of Objects: 0");
 }
 
 // Skipping object entry names to find the next entry: the name's first byte

@@ -74,38 +74,39 @@ TEST(OpenObjectFile, SelectsTheFirstEntryAndShowsItAtOnce) {
   EXPECT_TRUE(f.selected);
   EXPECT_EQ(f.reader.iffname, f.path);
   EXPECT_EQ(f.services.ListIndex(), 0);
-  EXPECT_EQ(f.services.Caption("Label4"), "Number of Objects: 2");
-  EXPECT_EQ(f.services.Caption("txtPrice"), "1000");
-  EXPECT_EQ(f.services.Caption("Text1"), "Dining Room");
-  EXPECT_EQ(f.services.Caption("Text2"), "Seating");
-  EXPECT_EQ(f.services.Caption("Frame1"), "Description: Chair");
-  EXPECT_EQ(f.services.Caption("OBJDesc"), "Comfy\r\nand cheap");
+  EXPECT_EQ(f.services.ObjectCountShown(), "Number of Objects: 2");
+  EXPECT_EQ(f.services.DetailsShown().price, "1000");
+  EXPECT_EQ(f.services.DetailsShown().room, "Dining Room");
+  EXPECT_EQ(f.services.DetailsShown().type, "Seating");
+  EXPECT_EQ(f.services.DetailsShown().caption, "Description: Chair");
+  EXPECT_EQ(f.services.DetailsShown().description, "Comfy\r\nand cheap");
   EXPECT_EQ(f.services.Picture1(), 1);  // one picture, t = 0: n = 3 lowered to 1
 
   f.services.ListSelect(1);
-  EXPECT_EQ(f.services.Caption("txtPrice"), "3");
-  EXPECT_EQ(f.services.Caption("Text1"), "Not Listed");
-  EXPECT_EQ(f.services.Caption("Frame1"), "Description: No Description");
-  EXPECT_EQ(f.services.Caption("OBJDesc").substr(0, 40),
+  EXPECT_EQ(f.services.DetailsShown().price, "3");
+  EXPECT_EQ(f.services.DetailsShown().room, "Not Listed");
+  EXPECT_EQ(f.services.DetailsShown().caption, "Description: No Description");
+  EXPECT_EQ(f.services.DetailsShown().description.substr(0, 40),
             "There is no description for this object.");
   EXPECT_EQ(f.services.Picture1(), 0);  // the no-thumbnail picture
 
   f.services.ListSelect(0);  // back again: entry 0's details, whatever came before
-  EXPECT_EQ(f.services.Caption("Frame1"), "Description: Chair");
-  EXPECT_EQ(f.services.Caption("txtPrice"), "1000");
+  EXPECT_EQ(f.services.DetailsShown().caption, "Description: Chair");
+  EXPECT_EQ(f.services.DetailsShown().price, "1000");
 }
 
 TEST(OpenObjectFile, SelectionCallsTheReadersInOrder) {
   Opened f(fixture::ObjectFile({{"Chair", 128, 7, 1, 1, 7}}, {{7, "C", "D"}}, {}));
   std::vector<std::string> shown;
   for (const std::string& line : f.services.log) {
-    if (line.rfind("Caption ", 0) == 0 || line.rfind("Picture1", 0) == 0) shown.push_back(line);
+    if (line.rfind("ObjectCount ", 0) == 0 || line.rfind("Details ", 0) == 0 ||
+        line.rfind("Picture1", 0) == 0) {
+      shown.push_back(line);
+    }
   }
   EXPECT_EQ(shown, (std::vector<std::string>{
-                       "Caption Label4=Number of Objects:", "Caption Label4=Number of Objects: 1",
-                       "Caption txtPrice=7", "Caption Text1=Kitchen", "Caption Text2=Seating",
-                       "Caption Frame1=Description: ", "Caption OBJDesc=",
-                       "Caption Frame1=Description: C", "Caption OBJDesc=D", "Picture1 0"}));
+                       "ObjectCount Number of Objects:", "ObjectCount Number of Objects: 1",
+                       "Details 7|Kitchen|Seating|Description: C|D", "Picture1 0"}));
 }
 
 // After a file with objects, one that lists none: the details are cleared and
@@ -126,16 +127,13 @@ TEST(OpenObjectFile, NoObjectsOrRejectedFileClearsTheDetailsAndTheCount) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Opened f(fixture::ObjectFile({{"Chair", 128, 9, 1, 1, 7}}, {{7, "C", "D"}}, {{7, Square(2)}}));
-    ASSERT_EQ(f.services.Caption("txtPrice"), "9");
-    ASSERT_EQ(f.services.Caption("Label4"), "Number of Objects: 1");
+    ASSERT_EQ(f.services.DetailsShown().price, "9");
+    ASSERT_EQ(f.services.ObjectCountShown(), "Number of Objects: 1");
     EXPECT_FALSE(OpenObjectFile(f.reader, f.services, f.files.Write("next.iff", c.bytes)));
     EXPECT_EQ(f.services.ListCount(), 0);
     EXPECT_EQ(f.services.ListIndex(), -1);
-    EXPECT_EQ(f.services.Caption("Label4"), c.caption);
-    for (const char* control : {"txtPrice", "Text1", "Text2", "OBJDesc"}) {
-      EXPECT_EQ(f.services.Caption(control), "") << control;
-    }
-    EXPECT_EQ(f.services.Caption("Frame1"), "Description:");
+    EXPECT_EQ(f.services.ObjectCountShown(), c.caption);
+    EXPECT_EQ(f.services.DetailsShown(), (Details{"", "", "", "Description:", ""}));
     EXPECT_EQ(f.services.Picture1(), -1);
   }
 }
@@ -148,8 +146,8 @@ TEST(ShowObject, FileGoneSinceTheLoadShowsOneMessageAndEmptyDetails) {
   EXPECT_EQ(f.services.messages().size(), 1u);
   EXPECT_EQ(f.services.messages().back().text,
             "Cannot open " + f.path + ": " + testing::MissingFileReason());
-  EXPECT_EQ(f.services.Caption("txtPrice"), "");
-  EXPECT_EQ(f.services.Caption("Frame1"), "Description:");
+  EXPECT_EQ(f.services.DetailsShown().price, "");
+  EXPECT_EQ(f.services.DetailsShown().caption, "Description:");
 }
 
 }  // namespace

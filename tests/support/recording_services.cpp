@@ -21,9 +21,15 @@ void RecordingServices::ListAddItem(const std::string& text) {
   log.push_back("ListAddItem " + text);
 }
 
-void RecordingServices::SetCaption(std::string_view control, const std::string& text) {
-  HeadlessServices::SetCaption(control, text);
-  log.push_back("Caption " + std::string(control) + "=" + text);
+void RecordingServices::ShowObjectCount(const std::string& caption) {
+  HeadlessServices::ShowObjectCount(caption);
+  log.push_back("ObjectCount " + caption);
+}
+
+void RecordingServices::ShowDetails(const Details& d) {
+  HeadlessServices::ShowDetails(d);
+  log.push_back("Details " + d.price + "|" + d.room + "|" + d.type + "|" + d.caption + "|" +
+                d.description);
 }
 
 void RecordingServices::ImageListClear() {

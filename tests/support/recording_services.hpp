@@ -17,13 +17,15 @@ class RecordingServices : public HeadlessServices {
   void MessageBox(const std::string& text, const std::string& title = {}) override;
   void ListClear() override;
   void ListAddItem(const std::string& text) override;
-  void SetCaption(std::string_view control, const std::string& text) override;
+  void ShowObjectCount(const std::string& caption) override;
+  void ShowDetails(const Details& details) override;
   void ImageListClear() override;
   void ImageListAdd(Picture picture) override;
   void SetPicture1(int n) override;
   Picture LoadPicture(const std::string& path) override;
 
-  // Entries such as "ListClear", "Caption Label4=Number of Objects: 3",
+  // Entries such as "ListClear", "ObjectCount Number of Objects: 3",
+  // "Details 7|Kitchen|Seating|Description: Chair|Comfy",
   // "MessageBox Vellmora Viewer|Not a Valid IFF", "LoadPicture /tmp/x/Temp0.bmp".
   std::vector<std::string> log;
   // Names of the files present in the program folder at each LoadPicture call.

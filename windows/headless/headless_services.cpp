@@ -42,13 +42,12 @@ void HeadlessServices::ListSelect(int index) {
   if (index >= 0 && on_select) on_select(index);
 }
 
-void HeadlessServices::SetCaption(std::string_view control, const std::string& text) {
-  captions_.insert_or_assign(std::string(control), text);
+void HeadlessServices::ShowObjectCount(const std::string& caption) {
+  object_count_ = caption;
 }
 
-std::string HeadlessServices::Caption(std::string_view control) const {
-  auto it = captions_.find(control);
-  return it == captions_.end() ? std::string() : it->second;
+void HeadlessServices::ShowDetails(const Details& details) {
+  details_ = details;
 }
 
 void HeadlessServices::ImageListClear() {

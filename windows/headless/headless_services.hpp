@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,11 +33,13 @@ class HeadlessServices : public Services {
   void ListSetItemData(int index, int32_t value) override;
   int32_t ListItemData(int index) const override;
   int ListCount() const override;
-  int ListIndex() const override;
+  int ListIndex() const;  // the selected entry, or -1
   void ListSelect(int index) override;
 
-  void SetCaption(std::string_view control, const std::string& text) override;
-  std::string Caption(std::string_view control) const override;
+  void ShowObjectCount(const std::string& caption) override;
+  std::string ObjectCountShown() const override { return object_count_; }
+  void ShowDetails(const Details& details) override;
+  Details DetailsShown() const override { return details_; }
 
   void ImageListClear() override;
   void ImageListAdd(Picture picture) override;
@@ -68,7 +69,8 @@ class HeadlessServices : public Services {
   std::vector<Message> messages_;
   std::vector<ListEntry> list_;
   int selected_ = -1;
-  std::map<std::string, std::string, std::less<>> captions_;
+  std::string object_count_;
+  Details details_;
   ImageList images_;
   int picture1_ = -1;
   std::string program_folder_;

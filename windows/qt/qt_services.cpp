@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "base/program_folder.hpp"
+#include "windows/common/shown_texts.hpp"
 #include "windows/qt/dialogs.hpp"
 #include "windows/qt/picture_image.hpp"
 
@@ -78,6 +79,22 @@ void QtServices::ListSelect(int index) {
   if (!list || index < -1 || index >= list->count()) return;
   // Emits currentRowChanged, which runs the click handler, only on a change.
   list->setCurrentRow(index);
+}
+
+void QtServices::ShowObjectCount(const std::string& caption) {
+  SetCaption(kObjectCountControl, caption);
+}
+
+std::string QtServices::ObjectCountShown() const {
+  return Caption(kObjectCountControl);
+}
+
+void QtServices::ShowDetails(const Details& details) {
+  ShowDetailsIn(*this, details);
+}
+
+Details QtServices::DetailsShown() const {
+  return DetailsIn(*this);
 }
 
 void QtServices::SetCaption(std::string_view control, const std::string& text) {

@@ -1,6 +1,7 @@
 #include "windows/win32/win32_services.hpp"
 
 #include "base/program_folder.hpp"
+#include "windows/common/shown_texts.hpp"
 #include "windows/win32/bitmaps.hpp"
 #include "windows/win32/control_ids.hpp"
 #include "windows/win32/dialogs.hpp"
@@ -100,6 +101,22 @@ void Win32Services::SelectionNotified() {
   if (row == handled_row_) return;
   handled_row_ = row;
   if (row >= 0 && on_select) on_select(row);
+}
+
+void Win32Services::ShowObjectCount(const std::string& caption) {
+  SetCaption(kObjectCountControl, caption);
+}
+
+std::string Win32Services::ObjectCountShown() const {
+  return Caption(kObjectCountControl);
+}
+
+void Win32Services::ShowDetails(const Details& details) {
+  ShowDetailsIn(*this, details);
+}
+
+Details Win32Services::DetailsShown() const {
+  return DetailsIn(*this);
 }
 
 void Win32Services::SetCaption(std::string_view control, const std::string& text) {

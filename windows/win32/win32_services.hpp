@@ -31,11 +31,17 @@ class Win32Services final : public Services {
   void ListSetItemData(int index, int32_t value) override;
   int32_t ListItemData(int index) const override;
   int ListCount() const override;
-  int ListIndex() const override;
+  int ListIndex() const;  // the selected entry, or -1
   void ListSelect(int index) override;
 
-  void SetCaption(std::string_view control, const std::string& text) override;
-  std::string Caption(std::string_view control) const override;
+  void ShowObjectCount(const std::string& caption) override;
+  std::string ObjectCountShown() const override;
+  void ShowDetails(const Details& details) override;
+  Details DetailsShown() const override;
+
+  // Caption of a frame or label, or text of a text box, by control name.
+  void SetCaption(std::string_view control, const std::string& text);
+  std::string Caption(std::string_view control) const;
 
   void ImageListClear() override;
   void ImageListAdd(Picture picture) override;
