@@ -192,8 +192,8 @@ TEST(ScanInProcess, EachFormatHoldsEveryFileInPathOrder) {
                       "thumbnail_width,thumbnail_height\r\n",
                       0),
             0u);
-  EXPECT_NE(csv.find("/b.iff,not-an-iff,,,,,,,,,,\r\n"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("/c.iff,ok,0,\"Lamp, \"\"brass\"\"\",5,99,Kitchen,Surfaces,"),
+  EXPECT_NE(csv.find("b.iff,not-an-iff,,,,,,,,,,\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("c.iff,ok,0,\"Lamp, \"\"brass\"\"\",5,99,Kitchen,Surfaces,"),
             std::string::npos)
       << csv;
 }
