@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 #include "settings/registry_roots.hpp"
 #include "settings/startup_folder.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "fuzz/findings.hpp"
 #include "samples/fixture_builder.hpp"
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 #include "settings/profile_file.hpp"
 #include "settings/provider.hpp"
 #include "settings/wine_provider.hpp"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 
 namespace vellmora::settings {
 

@@ -1,4 +1,4 @@
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 
 #ifdef _WIN32
 #include <windows.h>

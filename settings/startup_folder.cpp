@@ -1,6 +1,6 @@
 #include "settings/startup_folder.hpp"
 
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 
 namespace vellmora::settings {
 

@@ -20,7 +20,7 @@
 #endif
 
 #include "settings/file_search.hpp"
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 #include "settings/provider.hpp"
 #include "settings/wine_prefix.hpp"
 #include "tests/settings/fake_provider.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "settings/file_search.hpp"
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 #include "settings/provider.hpp"
 #include "tests/support/temp_folder.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 #include "settings/profile_file.hpp"
 #include "settings/provider.hpp"
 #include "settings/wine_provider.hpp"

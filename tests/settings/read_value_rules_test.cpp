@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 #include "settings/provider.hpp"
 #include "tests/settings/fake_provider.hpp"
 

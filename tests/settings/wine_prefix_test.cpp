@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #endif
 
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 #include "settings/provider.hpp"
 #include "settings/wine_provider.hpp"
 #include "tests/settings/wine_prefix_env.hpp"

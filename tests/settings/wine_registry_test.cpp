@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/limits.hpp"
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 #include "settings/wine_provider.hpp"
 #include "settings/wine_registry.hpp"
 #include "tests/support/temp_folder.hpp"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <optional>
 
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 #include "tests/windows/viewer_fixture.hpp"
 
 namespace vellmora::testing {

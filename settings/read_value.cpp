@@ -1,4 +1,4 @@
-#include "settings/module.hpp"
+#include "settings/read_value.hpp"
 
 #include <algorithm>
 #include <array>
