@@ -69,17 +69,17 @@ void DecodePictures(FileReader& file, PictureLoader& decoder, ObjectFile& out) {
   }
 }
 
-void ReadObjects(FileReader& file, const std::vector<ObjectRecord>& records, ObjectFile& out) {
+void ReadObjects(FileReader& file, std::vector<ObjectRecord> records, ObjectFile& out) {
   CatalogTextCache catalog_texts(file);
   const int picture_count = static_cast<int>(out.bitmaps.size());
   std::vector<ChunkRecord> bitmap_ids;
   for (const BitmapEntry& bitmap : out.bitmaps) bitmap_ids.push_back({bitmap.offset, bitmap.id});
   out.objects.reserve(records.size());
   for (size_t i = 0; i < records.size(); ++i) {
-    const ObjectRecord& record = records[i];
+    ObjectRecord& record = records[i];
     ObjectEntry o;
     o.index = static_cast<int>(i);
-    o.name = record.name;
+    o.name = std::move(record.name);
     o.id = record.id;
     o.offset = record.offset;
     o.catalog_id = record.catalog_id;
@@ -92,12 +92,16 @@ void ReadObjects(FileReader& file, const std::vector<ObjectRecord>& records, Obj
     o.type_flags = ReadTypeByte(file, record.offset);
     o.room = RoomTextFor(o.room_flags);
     o.type = TypeTextFor(o.type_flags);
-    const CatalogTexts texts =
-        o.catalog_index < 0
-            ? NoCatalogTexts()
-            : catalog_texts.At(out.catalogs[static_cast<size_t>(o.catalog_index)].offset);
-    o.catalog_name = texts.name;
-    o.catalog_desc = texts.desc;
+    if (o.catalog_index < 0) {
+      CatalogTexts none = NoCatalogTexts();
+      o.catalog_name = std::move(none.name);
+      o.catalog_desc = std::move(none.desc);
+    } else {
+      const CatalogTexts& texts =
+          catalog_texts.At(out.catalogs[static_cast<size_t>(o.catalog_index)].offset);
+      o.catalog_name = texts.name;
+      o.catalog_desc = texts.desc;
+    }
     out.objects.push_back(std::move(o));
   }
 }
@@ -116,7 +120,7 @@ void ReadInto(FileReader& file, PictureLoader* decoder, ObjectFile& out) {
   out.catalogs = std::move(resources.catalogs);
   ReadBitmaps(file, resources.bitmaps, out);
   if (decoder != nullptr) DecodePictures(file, *decoder, out);
-  ReadObjects(file, resources.objects, out);
+  ReadObjects(file, std::move(resources.objects), out);
 }
 
 // What is left of a reading that an unexpected failure ended: the outcome and
