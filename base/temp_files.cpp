@@ -1,6 +1,7 @@
 #include "base/temp_files.hpp"
 
 #include "base/wildcard.hpp"
+#include "base/write_all.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -16,10 +17,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
-
-#include <climits>  // IOV_MAX
 #endif
 
 namespace vellmora {
@@ -38,41 +36,6 @@ FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
-namespace {
-
-// Writes every piece, in order, with as few system calls as the pieces
-// allow: up to IOV_MAX of them at a time, a short write continued where it
-// stopped.
-bool WriteAll(int fd, std::span<const std::span<const uint8_t>> pieces) {
-  size_t next = 0;    // the first piece not wholly written
-  size_t offset = 0;  // bytes of that piece already written
-  for (;;) {
-    while (next < pieces.size() && pieces[next].size() == offset) {
-      ++next;
-      offset = 0;
-    }
-    if (next == pieces.size()) return true;
-    std::vector<iovec> batch;
-    for (size_t i = next; i < pieces.size() && batch.size() < IOV_MAX; ++i) {
-      const size_t skip = i == next ? offset : 0;
-      if (pieces[i].size() == skip) continue;
-      batch.push_back({const_cast<uint8_t*>(pieces[i].data()) + skip, pieces[i].size() - skip});
-    }
-    const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    // Move past what was written.
-    auto left = static_cast<size_t>(n);
-    while (left > 0 && left >= pieces[next].size() - offset) {
-      left -= pieces[next].size() - offset;
-      offset = 0;
-      ++next;
-    }
-    offset += left;
-  }
-}
-
-}  // namespace
 #endif
 
 bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
@@ -104,16 +67,7 @@ bool WriteNewFile(const std::string& path, std::span<const std::span<const uint8
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  for (const std::span<const uint8_t> bytes : pieces) {
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-      DWORD wrote = 0;
-      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-      ok = WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) && wrote > 0;
-      done += wrote;
-    }
-  }
+  const bool ok = WriteAll(h, pieces);
   return CloseHandle(h) && ok;
 #else
   // O_NOFOLLOW refuses a symbolic link at the path; the link itself is then

@@ -5,6 +5,7 @@
 
 #include "base/file_reader.hpp"
 #include "base/temp_files.hpp"
+#include "tests/support/deadline.hpp"
 #include "tests/support/system_reasons.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -77,6 +78,27 @@ TEST(FileReader, RefusesWhatIsNotARegularFile) {
   EXPECT_EQ(error, "Not a regular file");
 }
 
+// A file cut short after it was opened: what it no longer holds reads as
+// zeros, at once, not as a read that waits for bytes that never come.
+TEST(FileReader, AFileCutShortAfterOpeningReadsZerosPastItsNewEnd) {
+  TempFolder dir;
+  const fixture::Bytes bytes(3 * FileReader::kBlockSize, 7);
+  const std::string path = dir.Write("f", bytes);
+  FileReader file;
+  std::string error;
+  ASSERT_TRUE(file.Open(path, error)) << error;
+  std::error_code ec;
+  std::filesystem::resize_file(path, 10, ec);
+  if (ec) GTEST_SKIP() << "an open file cannot be cut here: " << ec.message();
+  testing::WithinDeadline("reading a file cut short", std::chrono::seconds(20), [&] {
+    EXPECT_EQ(file.Byte(9), 7);
+    EXPECT_EQ(file.Byte(10), 0);
+    EXPECT_EQ(file.Byte(2 * FileReader::kBlockSize + 5), 0);
+    EXPECT_EQ(file.Bytes(5, 10), fixture::Bytes(5, 7));  // what the file still holds
+    EXPECT_TRUE(file.Bytes(FileReader::kBlockSize - 2, 4).empty());
+  });
+}
+
 TEST(WriteNewFile, WritesReplacesAndNeverFollowsLinks) {
   TempFolder dir;
   const std::string path = dir.path() + "/out";
@@ -123,6 +145,23 @@ TEST(WriteNewFile, WritesPiecesInOrder) {
   EXPECT_EQ(file.Size(), static_cast<int64_t>(expected.size()));
   EXPECT_EQ(file.Bytes(0, static_cast<int64_t>(expected.size())), expected);
 }
+
+#ifdef __linux__
+// A descriptor left open per file written would make the viewer or a pass
+// over a thousand files fail part-way.
+TEST(WriteNewFile, LeavesNoDescriptorOpen) {
+  TempFolder dir;
+  const auto open_descriptors = [] {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return std::distance(fds, std::filesystem::directory_iterator());
+  };
+  const auto before = open_descriptors();
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(WriteNewFile(dir.path() + "/f" + std::to_string(i % 10), fixture::Bytes{1}));
+  }
+  EXPECT_EQ(open_descriptors(), before);
+}
+#endif
 
 }  // namespace
 }  // namespace vellmora

@@ -1,0 +1,34 @@
+#include "tests/support/small_tmpfs.hpp"
+
+#ifdef __linux__
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#endif
+
+namespace vellmora::testing {
+
+#ifdef __linux__
+SmallTmpfs::SmallTmpfs(size_t bytes) {
+  if (::geteuid() != 0) {
+    reason_ = "mounting a tmpfs needs root";
+    return;
+  }
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+  mounted_ =
+      ::mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  if (!mounted_) reason_ = "cannot mount a tmpfs: " + std::generic_category().message(errno);
+}
+
+SmallTmpfs::~SmallTmpfs() {
+  // Detached, so that a file a failed test left open cannot keep it mounted.
+  if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+}
+#else
+SmallTmpfs::SmallTmpfs(size_t) : reason_("tmpfs mounts are Linux's") {}
+SmallTmpfs::~SmallTmpfs() = default;
+#endif
+
+}  // namespace vellmora::testing

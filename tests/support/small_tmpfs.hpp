@@ -1,0 +1,32 @@
+#pragma once
+
+// A small tmpfs mounted on a fresh folder for the length of a test: a disk
+// that fills up on demand. Mounting needs root on Linux; elsewhere, or when
+// the mount is refused, nothing is mounted and `reason()` says why, for the
+// test to skip itself.
+
+#include <cstddef>
+#include <string>
+
+#include "tests/support/temp_folder.hpp"
+
+namespace vellmora::testing {
+
+class SmallTmpfs {
+ public:
+  explicit SmallTmpfs(size_t bytes);
+  ~SmallTmpfs();
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+  const std::string& path() const { return folder_.path(); }
+
+ private:
+  TempFolder folder_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+}  // namespace vellmora::testing
