@@ -38,8 +38,9 @@ int RunCatalogue(const CatalogueOptions& options) {
         progress.Update(i + 1, page.ObjectCount());
       });
   progress.Clear();
-  if (!page.Write(options.out)) {
-    std::cerr << "vellmora catalogue: cannot write " << Printable(options.out) << "\n";
+  std::string error;
+  if (!page.Write(options.out, error)) {
+    std::cerr << "vellmora catalogue: " << Printable(error) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
   return ExitStatusFor(all_loaded ? Ending::kDone : Ending::kRejected);

@@ -1,11 +1,13 @@
 #include "cli/catalogue_page.hpp"
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "base/build_info.hpp"
+#include "base/output_folder.hpp"
 #include "base/png_writer.hpp"
-#include "base/temp_files.hpp"
 #include "cli/page/page_assets.hpp"
 #include "cli/web_text.hpp"
 
@@ -137,7 +139,7 @@ std::string CataloguePolicy() {
          "; img-src data:; base-uri 'none'; form-action 'none'";
 }
 
-bool CataloguePage::Write(const std::string& path) const {
+bool CataloguePage::Write(const std::string& path, std::string& error) const {
   const std::string rejected = JsonForScriptBlock(rejected_);
   Pieces data = {"{\"objects\":["};
   AppendJoined(data, file_objects_);
@@ -158,7 +160,10 @@ bool CataloguePage::Write(const std::string& path) const {
   for (std::string_view piece : page) {
     bytes.emplace_back(reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
   }
-  return WriteNewFile(path, bytes);
+  const std::filesystem::path target(path);
+  const std::optional<OutputFolder> folder =
+      OutputFolder::Open(target.has_parent_path() ? target.parent_path().string() : ".", error);
+  return folder && folder->WriteFile(target.filename().string(), bytes, error);
 }
 
 }  // namespace vellmora::cli

@@ -1,5 +1,7 @@
 #include "cli/csv.hpp"
 
+#include "cli/json_writer.hpp"
+
 namespace vellmora::cli {
 
 std::string CsvField(std::string_view value) {
@@ -15,9 +17,9 @@ std::string CsvField(std::string_view value) {
 
 std::string CsvTextField(std::string_view text) {
   if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
-    return CsvField("'" + std::string(text));
+    return CsvField("'" + ValidUtf8(text));
   }
-  return CsvField(text);
+  return CsvField(ValidUtf8(text));
 }
 
 }  // namespace vellmora::cli

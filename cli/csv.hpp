@@ -17,6 +17,7 @@ std::string CsvField(std::string_view value);
 // A field holding text from an untrusted source (a file's texts, a file's
 // name). A spreadsheet runs a cell that begins with =, +, -, @, a tab or a CR
 // as a formula, so such a text gets a leading ' and is shown as the text it is.
+// Bytes that are not UTF-8 become U+FFFD, as in the JSON output.
 std::string CsvTextField(std::string_view text);
 
 }  // namespace vellmora::cli

@@ -56,4 +56,8 @@ class JsonWriter {
 // `text` as a JSON string, quotes included, appended to `out`.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// `text` as valid UTF-8 by the rule of the writer's strings: each invalid
+// sequence becomes one U+FFFD. For the tool's other UTF-8 outputs (CSV).
+std::string ValidUtf8(std::string_view text);
+
 }  // namespace vellmora::cli

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <system_error>
 
 #include "base/limits.hpp"
 
 namespace vellmora::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 bool Refused(unsigned char c) {
   return c < 0x20 || c == 0x7F ||
@@ -59,27 +55,6 @@ std::string UniqueStems::Take(const std::string& stem) {
     name = stem + "~" + std::to_string(n);
   }
   return name;
-}
-
-bool MakeOwnFolder(const std::string& path, std::string& error) {
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(path, ec);
-  if (fs::is_symlink(status)) {
-    if (!fs::remove(path, ec)) {
-      error = "cannot replace the link " + path + ": " + ec.message();
-      return false;
-    }
-  } else if (fs::is_directory(status)) {
-    return true;
-  } else if (fs::exists(status)) {
-    error = path + " exists and is not a folder";
-    return false;
-  }
-  if (!fs::create_directory(path, ec)) {
-    error = "cannot make the folder " + path + ": " + (ec ? ec.message() : "it exists");
-    return false;
-  }
-  return true;
 }
 
 }  // namespace vellmora::cli

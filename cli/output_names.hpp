@@ -30,10 +30,4 @@ class UniqueStems {
   std::set<std::string> taken_;  // folded to lower case
 };
 
-// Makes `path` a folder of its own: an existing folder is used; a symbolic
-// link there is removed (never followed, its target is left alone) and a
-// folder made in its place. Fails for anything else at that name, with the
-// reason in `error`.
-bool MakeOwnFolder(const std::string& path, std::string& error);
-
 }  // namespace vellmora::cli

@@ -47,6 +47,15 @@ RegValue DefaultFor(const std::string& type, const std::string& text) {
   return text;
 }
 
+// How the command ended once what it printed is flushed: output that could
+// not all be written (a full disk) is a failed write, with a message.
+int Finished(const char* command, Ending ending) {
+  std::cout << std::flush;
+  if (std::cout) return ExitStatusFor(ending);
+  std::cerr << "vellmora " << command << ": cannot write the output\n";
+  return ExitStatusFor(Ending::kWriteFailed);
+}
+
 // The ROOT argument's help: the registry root names, or a profile file.
 std::string RootHelp() {
   std::string help;
@@ -75,7 +84,7 @@ int RunLocate(bool as_json) {
               << "resolved: " << (resolved ? *resolved : "(does not resolve on this machine)")
               << "\n";
   }
-  return ExitStatusFor(resolved ? Ending::kDone : Ending::kNotResolved);
+  return Finished("locate", resolved ? Ending::kDone : Ending::kNotResolved);
 }
 
 struct ReadValueArgs {
@@ -93,7 +102,7 @@ int RunReadValue(const ReadValueArgs& args) {
     std::cout << "status: " << status << "\n"
               << "value: " << settings::ValueText(slot) << "\n";
   }
-  return ExitStatusFor(status == 0 ? Ending::kDone : Ending::kNotResolved);
+  return Finished("read-value", status == 0 ? Ending::kDone : Ending::kNotResolved);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/output_folder.hpp"
 #include "base/png_writer.hpp"
-#include "base/temp_files.hpp"
 #include "cli/commands.hpp"
 #include "cli/object_pictures.hpp"
 #include "cli/output_names.hpp"
@@ -58,7 +58,9 @@ Outputs PicturesToWrite(const ObjectFile& file, bool all) {
   return out;
 }
 
-FileExport Export(const std::string& path, const std::string& folder, bool all) {
+// Writes one file's pictures into its own folder, `folder_name` inside `out`.
+FileExport Export(const std::string& path, const OutputFolder& out, const std::string& folder_name,
+                  bool all) {
   const ObjectFile file = ReadObjectPictures(path);
   FileExport result;
   result.loaded = file.Loaded();
@@ -70,30 +72,32 @@ FileExport Export(const std::string& path, const std::string& folder, bool all) 
   const Outputs outputs = PicturesToWrite(file, all);
   if (outputs.empty()) return result;  // no folder for a file without pictures
   std::string error;
-  if (!MakeOwnFolder(folder, error)) {
+  const std::optional<OutputFolder> folder = out.Subfolder(folder_name, error);
+  if (!folder) {
     result.problems.push_back(error);
     return result;
   }
   for (const auto& [name, picture] : outputs) {
-    const std::string target = folder + "/" + name;
     const std::vector<uint8_t> png = EncodePng(*picture);
-    if (png.empty() || !WriteNewFile(target, png))
-      result.problems.push_back("cannot write " + target);
+    if (png.empty()) {
+      result.problems.push_back("cannot encode " + folder->path() + "/" + name);
+    } else if (!folder->WriteFile(name, png, error)) {
+      result.problems.push_back(error);
+    }
   }
   return result;
 }
 
-// The folder of each file inside `out`: its stem made safe, and unique in
-// the order of the files.
-std::vector<std::string> FileFolders(const std::vector<std::string>& files,
-                                     const std::string& out) {
+// The name of each file's folder inside the output folder: its stem made
+// safe, and unique in the order of the files.
+std::vector<std::string> FolderNames(const std::vector<std::string>& files) {
   UniqueStems stems;
-  std::vector<std::string> folders;
-  folders.reserve(files.size());
+  std::vector<std::string> names;
+  names.reserve(files.size());
   for (const std::string& file : files) {
-    folders.push_back(out + "/" + stems.Take(SafeStem(fs::path(file).stem().string())));
+    names.push_back(stems.Take(SafeStem(fs::path(file).stem().string())));
   }
-  return folders;
+  return names;
 }
 
 int RunThumbs(const ThumbsOptions& options) {
@@ -101,18 +105,20 @@ int RunThumbs(const ThumbsOptions& options) {
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
   std::error_code ec;
   fs::create_directories(options.out, ec);
-  if (!fs::is_directory(options.out, ec)) {
-    std::cerr << "vellmora thumbs: cannot make the folder " << Printable(options.out) << "\n";
+  std::string error;
+  const std::optional<OutputFolder> out = OutputFolder::Open(options.out, error);
+  if (!out) {
+    std::cerr << "vellmora thumbs: " << Printable(error) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
   const std::vector<std::string>& files = walk->files;
-  const std::vector<std::string> folders = FileFolders(files, options.out);
+  const std::vector<std::string> folders = FolderNames(files);
   ProgressLine progress(options.pass.ProgressOut(), files.size());
   bool all_fine = !walk->incomplete;
   size_t objects = 0;
   ParallelPass<FileExport>(
       files.size(), options.pass.Jobs(),
-      [&](size_t i) { return Export(files[i], folders[i], options.all); },
+      [&](size_t i) { return Export(files[i], *out, folders[i], options.all); },
       [&](size_t i, const FileExport& result) {
         if (!result.problems.empty()) progress.Clear();
         for (const std::string& problem : result.problems) {

@@ -160,6 +160,27 @@ TEST_F(ListCommand, UsageErrorsAndUnopenableFilesExitTwo) {
   EXPECT_EQ(version.out.rfind("vellmora ", 0), 0u);
 }
 
+// Output lost on the way (a full disk) fails every command with a message,
+// rather than leaving a script to take what it got for the whole answer.
+TEST_F(ListCommand, EveryCommandFailsWhenItsOutputCannotBeWritten) {
+  const std::string sample = Write("sample.iff", fixture::SampleFile());
+  const std::string commands[] = {
+      "list '" + sample + "' --json",
+      "list '" + sample + "'",
+      "scan '" + files_.path() + "'",
+      "scan '" + files_.path() + "' --format csv",
+      "locate --json",
+      "read-value HKLM 'Software\\Missing' Name S default",
+  };
+  TempFolder scratch;
+  for (const std::string& args : commands) {
+    const ToolRun run = testing::RunTool(VELLMORA_TOOL, args, scratch.path(), {}, "/dev/full");
+    EXPECT_EQ(run.status, 1) << args;
+    EXPECT_NE(run.err.find(": cannot write the output"), std::string::npos)
+        << args << ": " << run.err;
+  }
+}
+
 TEST(Samples, BundledSampleIsWhatTheBuilderMakes) {
   const std::string bundled =
       testing::ReadAll(std::string(VELLMORA_SOURCE_DIR) + "/samples/sample.iff");

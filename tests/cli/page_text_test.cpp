@@ -1,22 +1,15 @@
 // The text helpers of the catalogue page and of the picture commands' output
-// names: digests, base64, JSON in a script block, safe and unique stems, and
-// the output folder that never follows a link.
+// names: digests, base64, JSON in a script block, safe and unique stems.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "base/limits.hpp"
 #include "cli/output_names.hpp"
 #include "cli/web_text.hpp"
-#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string Hex(const std::array<uint8_t, 32>& digest) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -112,26 +105,6 @@ TEST(UniqueStems, CountsOnFromTwoIgnoringLetterCase) {
   EXPECT_EQ(stems.Take("table"), "table");
   // A file really named like a made-up stem comes after it.
   EXPECT_EQ(stems.Take("chair~2"), "chair~2~2");
-}
-
-TEST(MakeOwnFolder, UsesAFolderAndReplacesALinkWithoutFollowingIt) {
-  testing::TempFolder root, elsewhere;
-  std::string error;
-  const std::string made = root.path() + "/made";
-  ASSERT_TRUE(MakeOwnFolder(made, error)) << error;
-  EXPECT_TRUE(fs::is_directory(made));
-  ASSERT_TRUE(MakeOwnFolder(made, error)) << error;  // already there
-
-  const std::string link = root.path() + "/link";
-  fs::create_directory_symlink(elsewhere.path(), link);
-  ASSERT_TRUE(MakeOwnFolder(link, error)) << error;
-  EXPECT_FALSE(fs::is_symlink(link));
-  EXPECT_TRUE(fs::is_directory(link));
-  EXPECT_TRUE(fs::exists(elsewhere.path()));
-
-  const std::string file = root.Write("file", {1, 2, 3});
-  EXPECT_FALSE(MakeOwnFolder(file, error));
-  EXPECT_EQ(fs::file_size(file), 3u);
 }
 
 }  // namespace

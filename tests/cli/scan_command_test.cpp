@@ -180,6 +180,35 @@ TEST_F(ScanCommand, CsvQuotesTextsAndKeepsLineBreaksInTheirField) {
   EXPECT_EQ(run.out, expected);
 }
 
+// A path that is not UTF-8 is written with U+FFFD in the CSV, as in the JSON.
+TEST_F(ScanCommand, CsvAndJsonWriteAPathThatIsNotUtf8AsTheSameText) {
+  const std::string path = Put("caf\xE9.iff", fixture::TextBytes("no"));
+  const std::string shown = At("caf\xEF\xBF\xBD.iff");
+  const ToolRun csv = Scan(Quoted(path) + " --format csv");
+  EXPECT_EQ(csv.status, 1);
+  EXPECT_EQ(Lines(csv.out).at(1), shown + ",not-an-iff,,,,,,,,,,\r");
+  const ToolRun json = Scan(Quoted(path));
+  EXPECT_EQ(ordered_json::parse(json.out)["file"], shown);
+}
+
+// A link whose target is gone, named as a PATH, exists (as a link): it gets a
+// line that says it cannot be opened, and the scan exits 1, not as if the
+// PATH were missing.
+TEST_F(ScanCommand, DanglingLinkGivenAsAPathCannotBeOpened) {
+  const std::string link = At("dangling.iff");
+  fs::create_symlink(At("gone.iff"), link);
+  Put("real.iff", OneObject("One", 1));
+  const ToolRun run = Scan(Quoted(link) + " " + Quoted(At("real.iff")));
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  const ordered_json first = ordered_json::parse(lines[0]);
+  EXPECT_EQ(first["file"], link);
+  EXPECT_EQ(first["status"], "cannot-open");
+  EXPECT_EQ(first["error"], "No such file or directory");
+  EXPECT_EQ(ordered_json::parse(lines[1])["status"], "ok");
+}
+
 TEST_F(ScanCommand, UnlistableFolderIsReportedAndTheWalkGoesOn) {
   if (geteuid() == 0) GTEST_SKIP() << "root lists every folder whatever its permissions";
   Put("a/one.iff", OneObject("One", 1));

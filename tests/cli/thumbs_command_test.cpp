@@ -1,15 +1,21 @@
 // End-to-end runs of `vellmora thumbs`: the PNG files it writes hold exactly
 // the pixels of the fixtures' bitmaps, under the names and rules of the
-// command, and nothing is written outside the output folder.
+// command, and nothing is written outside the output folder, even by a
+// folder swapped for a link while the command runs; on a full disk, the
+// picture commands leave no broken output and keep a page written before.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "reader/object_list.hpp"
 #include "samples/sample_file.hpp"
 #include "tests/cli/tool_run.hpp"
+#include "tests/support/small_tmpfs.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace vellmora {
@@ -212,6 +218,90 @@ TEST_F(ThumbsCommand, CatalogueIsTheSameForEveryNumberOfJobs) {
   }
   EXPECT_GT(pages[0].size(), 1000u);
   EXPECT_EQ(pages[0], pages[1]);
+}
+
+// Another process that can write in the output folder keeps swapping each
+// file's folder for a link to a folder of its own while the command runs.
+// Every picture goes into a folder the command made, none through a link.
+TEST_F(ThumbsCommand, FoldersSwappedForLinksWhileRunningGetNothingWrittenThroughThem) {
+  constexpr int kFiles = 40;
+  for (int n = 0; n < kFiles; ++n) files_.Write("f" + std::to_string(n) + ".iff", KindsFile());
+  fs::create_directories(out_);
+  TempFolder elsewhere;
+  std::atomic<bool> done{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    for (int n = 0; !done; ++n) {
+      const std::string folder = out_ + "/f" + std::to_string(n % kFiles);
+      std::error_code ec;
+      fs::rename(folder, target_.path() + "/moved-" + std::to_string(n), ec);
+      fs::create_directory_symlink(elsewhere.path(), folder, ec);
+      if (!ec) ++swaps;
+    }
+  });
+  const testing::ToolRun run = Thumbs("'" + files_.path() + "' --all --jobs 2");
+  done = true;
+  swapper.join();
+  EXPECT_GT(swaps.load(), 0);
+  // A folder that kept being swapped may be given up, with a message.
+  EXPECT_LE(run.status, 1) << run.err;
+  EXPECT_TRUE(elsewhere.Names().empty()) << elsewhere.Names().size() << " files written there";
+}
+
+// Regular files under `folder` (links not followed), as paths.
+std::vector<std::string> FilesUnder(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) files.push_back(entry.path().string());
+  }
+  return files;
+}
+
+// Fills the disk at `folder` until a write fails.
+void Fill(const std::string& folder) {
+  std::ofstream filler(folder + "/filler", std::ios::binary);
+  const std::string block(4096, 'f');
+  while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+  }
+}
+
+TEST_F(ThumbsCommand, AFullDiskLeavesNoEmptyOrPartialPictures) {
+  testing::SmallTmpfs disk(48 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  for (int n = 0; n < 8; ++n) files_.Write("f" + std::to_string(n) + ".iff", KindsFile());
+  const std::string out = disk.path() + "/out";
+  const testing::ToolRun run = testing::RunTool(
+      VELLMORA_TOOL, "thumbs '" + files_.path() + "' --all --out '" + out + "'", scratch_.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  const std::vector<std::string> written = FilesUnder(out);
+  EXPECT_FALSE(written.empty());
+  for (const std::string& file : written) {
+    EXPECT_NE(fs::path(file).filename().string()[0], '.') << file << " left behind";
+    EXPECT_FALSE(QImage(QString::fromStdString(file), "PNG").isNull()) << file;
+  }
+}
+
+TEST_F(ThumbsCommand, CatalogueOnAFullDiskKeepsThePageWrittenBefore) {
+  testing::SmallTmpfs disk(512 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  const std::string page = disk.path() + "/page.html";
+  const std::string one = files_.Write("one.iff", fixture::SampleFile());
+  const auto catalogue = [&](const std::string& paths) {
+    return testing::RunTool(VELLMORA_TOOL, "catalogue " + paths + " --out '" + page + "'",
+                            scratch_.path());
+  };
+  ASSERT_EQ(catalogue("'" + one + "'").status, 0);
+  const std::string good = testing::ReadAll(page);
+  ASSERT_NE(good.find("</html>"), std::string::npos);
+  Fill(disk.path());
+  // A larger page than the one there: more than the space its removal frees.
+  for (int n = 0; n < 4; ++n) files_.Write("kinds-" + std::to_string(n) + ".iff", KindsFile());
+  const testing::ToolRun run = catalogue("'" + files_.path() + "'");
+  EXPECT_EQ(run.status, 2);  // a page that cannot be written
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  EXPECT_EQ(testing::ReadAll(page), good);
+  EXPECT_EQ(FilesUnder(disk.path()).size(), 2u);  // the page and the filler
 }
 
 }  // namespace

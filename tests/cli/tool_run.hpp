@@ -26,12 +26,15 @@ inline std::string Quoted(const std::string& text) {
 }
 
 // Runs `tool args` (args as shell words, already quoted), with its output
-// caught in files of `scratch`. `stderr_to`, when given, is where stderr goes
-// instead (a terminal, say); the run's `err` is then empty.
+// caught in files of `scratch`. `stderr_to` and `stdout_to`, when given, are
+// where stderr and stdout go instead (a terminal, /dev/full); the run's `err`
+// or `out` is then empty.
 inline ToolRun RunTool(const std::string& tool, const std::string& args, const std::string& scratch,
-                       const std::string& stderr_to = {}) {
+                       const std::string& stderr_to = {}, const std::string& stdout_to = {}) {
   const std::string out = scratch + "/stdout", err = scratch + "/stderr";
-  const std::string command = Quoted(tool) + " " + args + " >" + Quoted(out) + " 2>" +
+  std::filesystem::remove(out);
+  const std::string command = Quoted(tool) + " " + args + " >" +
+                              Quoted(stdout_to.empty() ? out : stdout_to) + " 2>" +
                               Quoted(stderr_to.empty() ? err : stderr_to);
   ToolRun run;
   std::filesystem::remove(err);
