@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string_view>
@@ -35,6 +36,29 @@ struct PictureCase {
   Picture picture;
   uint8_t color_type;  // how the writer stores it
 };
+
+// A picture drawn from one random stream: each channel a random walk from
+// its neighbours, so that the row filters meet every kind of tie between
+// the bytes to the left, above and above left (the Paeth predictor's among
+// them), in pictures of far more than 256 colours.
+Picture RandomWalk(int width, int height, uint32_t alpha_mask, uint32_t seed) {
+  std::mt19937 random(seed);
+  Picture picture{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t left = x > 0 ? picture.pixels.back() : 0x80808080u;
+      const uint32_t up = y > 0 ? picture.Pixel(x, y - 1) : left;
+      uint32_t pixel = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int step = static_cast<int>(random() % 7) - 3;
+        const uint32_t from = ((random() & 1 ? left : up) >> shift) & 0xFF;
+        pixel |= static_cast<uint32_t>(std::clamp(static_cast<int>(from) + step, 0, 255)) << shift;
+      }
+      picture.pixels.push_back(pixel | alpha_mask);
+    }
+  }
+  return picture;
+}
 
 // A picture of `colours` distinct opaque colours, each pixel a different one
 // until they run out.
@@ -103,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
             "OneTransparentPixel",
             Make(5, 5, [](int x, int y) { return x == 4 && y == 4 ? 0x00FFFFFFu : 0xFF204060u; }),
             kPalette},
+        PictureCase{"RandomWalkOpaque", RandomWalk(96, 64, 0xFF000000, 1), kRgb},
+        PictureCase{"RandomWalkTranslucent", RandomWalk(80, 50, 0, 2), kRgba},
         // Noise does not compress: more than one IDAT chunk, and more than
         // one stored block.
         PictureCase{"LargeNoise", Make(700, 600, [](int x, int y) { return Noise(x, y, 0); }),

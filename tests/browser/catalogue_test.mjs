@@ -29,6 +29,8 @@ const HOSTILE_NAMES = [
   '<img src=x onerror=alert(1)>',
   '</script><script>document.title=\'pwned\'</script>',
   '<img src=x onerror="document.title=\'pwned\'">',
+  // Ends a script block as "</script>" does, though no ">" follows.
+  '</script x',
 ];
 
 function makePage() {
@@ -111,17 +113,17 @@ async function main() {
     const names = () => page.$$eval('.card:not([hidden]) h2', (nodes) => nodes.map((n) => n.textContent));
 
     // Every object of the files that load; sorted by name.
-    assert.equal(await page.locator('.card').count(), 8);
-    assert.equal(await page.textContent('#count'), '8 of 8 objects shown');
+    assert.equal(await page.locator('.card').count(), 9);
+    assert.equal(await page.textContent('#count'), '9 of 9 objects shown');
 
     // Typing filters as you type: names, catalogue names, descriptions, files.
     await page.locator('#search').pressSequentially('wick');
     assert.deepEqual(await names(), ['Chair - Wicker']);
-    assert.equal(await page.textContent('#count'), '1 of 8 objects shown');
+    assert.equal(await page.textContent('#count'), '1 of 9 objects shown');
     await page.fill('#search', 'admired');  // in the oak table's description only
     assert.deepEqual(await names(), ['Table - Oak']);
     await page.fill('#search', 'hostile');  // the file name
-    assert.equal((await names()).length, 3);
+    assert.equal((await names()).length, HOSTILE_NAMES.length);
     await page.fill('#search', '');
 
     // Filters by room and type; sorting by price.

@@ -22,6 +22,8 @@ Bytes HostileFile() {
           {"<img src=x onerror=alert(1)>", 300, 5, 1, 1, 500},
           {"</script><script>document.title='pwned'</script>", 301, 7, 1, 1, 500},
           {"<img src=x onerror=\"document.title='pwned'\">", 302, 9, 2, 2, 501},
+          // A script block ends at "</script" and a space as at "</script>".
+          {"</script x", 303, 11, 2, 2, 501},
       },
       {
           {500, "<!-- \"quoted\" & ]]>", "<b>not bold</b>\r\n</script>"},

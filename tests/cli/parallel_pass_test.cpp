@@ -1,7 +1,7 @@
 // The pass over many files: results handed on in input order whatever the
 // number of threads and however long each input takes, no input started
-// beyond the reorder window, and a failure on either side ending the pass
-// with that failure.
+// beyond the reorder window, helpers put back to work once the window moves
+// on, and a failure on either side ending the pass with that failure.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/parallel_pass.hpp"
+#include "tests/support/deadline.hpp"
 
 namespace vellmora::cli {
 namespace {
@@ -98,6 +99,116 @@ TEST(ParallelPass, AFailureEndsThePassWithThatFailure) {
       for (size_t i = 0; i < handed_on.size(); ++i) ASSERT_EQ(handed_on[i], i) << c.name;
     }
   }
+}
+
+using std::chrono::seconds;
+
+// Waits, at most `limit`, until `ready()`; what the test then sees tells
+// whether it came.
+template <class Ready>
+void WaitUntil(Ready ready, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!ready() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+// The calling thread, its own inputs done, waits for the very input a helper
+// works on, and that helper fails: the pass ends with the failure at once.
+TEST(ParallelPass, AHelperFailingOnTheAwaitedInputEndsThePass) {
+  testing::WithinDeadline("a pass whose helper fails on the awaited input", seconds(30), [] {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> helper_started{false};
+    const auto run = [&] {
+      ParallelPass<int>(
+          6, 2,
+          [&](size_t i) {
+            if (std::this_thread::get_id() != caller) {
+              helper_started = true;
+              std::this_thread::sleep_for(std::chrono::milliseconds(200));
+              throw std::runtime_error("helper");
+            }
+            WaitUntil([&] { return helper_started.load(); });  // the helper holds an input
+            return static_cast<int>(i);
+          },
+          [](size_t, int) {});
+    };
+    EXPECT_THROW(run(), std::runtime_error);
+    EXPECT_TRUE(helper_started);
+  });
+}
+
+// A slow helper and a fast calling thread: the caller works ahead only as far
+// as the window reaches, so no result overwrites one not yet handed on.
+TEST(ParallelPass, AFastCallerWorksAheadOnlyAsFarAsTheWindow) {
+  constexpr unsigned kJobs = 2;
+  testing::WithinDeadline("a pass with a slow helper", seconds(60), [] {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> helper_started{false};
+    std::atomic<size_t> delivered{0};
+    std::atomic<size_t> furthest_ahead{0};
+    std::vector<size_t> order;
+    std::vector<size_t> results;
+    ParallelPass<size_t>(
+        300, kJobs,
+        [&](size_t i) {
+          const size_t ahead = i - delivered.load();
+          size_t seen = furthest_ahead.load();
+          while (ahead > seen && !furthest_ahead.compare_exchange_weak(seen, ahead)) {
+          }
+          if (std::this_thread::get_id() == caller) {
+            WaitUntil([&] { return helper_started.load(); });
+          } else {
+            helper_started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+          return i * i;
+        },
+        [&](size_t i, size_t result) {
+          order.push_back(i);
+          results.push_back(result);
+          delivered = i + 1;
+        });
+    ASSERT_EQ(order.size(), 300u);
+    for (size_t i = 0; i < order.size(); ++i) {
+      ASSERT_EQ(order[i], i);
+      ASSERT_EQ(results[i], i * i) << "input " << i;
+    }
+    EXPECT_LE(furthest_ahead.load(), 8u * kJobs);
+  });
+}
+
+// Helpers that waited for the window to move on are put back to work: the
+// inputs past the first window are not all left to the calling thread.
+TEST(ParallelPass, HelpersWaitingForRoomAreWokenWhenTheWindowMovesOn) {
+  constexpr unsigned kJobs = 4;
+  constexpr size_t kWindow = 8 * kJobs;
+  testing::WithinDeadline("a pass whose helpers wait for room", seconds(60), [] {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<size_t> started{0};
+    std::atomic<bool> helper_past_window{false};
+    std::atomic<bool> caller_waited{false};
+    ParallelPass<int>(
+        200, kJobs,
+        [&](size_t i) {
+          ++started;
+          const bool on_caller = std::this_thread::get_id() == caller;
+          if (!on_caller && i > kWindow) helper_past_window = true;
+          // The calling thread leaves the inputs past the first window to
+          // the helpers, once.
+          if (on_caller && i > kWindow && !caller_waited.exchange(true)) {
+            WaitUntil([&] { return helper_past_window.load(); });
+          }
+          return 0;
+        },
+        [&](size_t i, int) {
+          // While the first result is handed on, the helpers fill the window
+          // and then wait for room.
+          if (i == 0) WaitUntil([&] { return started.load() > kWindow; });
+        });
+    EXPECT_EQ(started.load(), 200u);
+    EXPECT_TRUE(helper_past_window) << "no helper took an input after waiting for room";
+  });
 }
 
 }  // namespace
