@@ -14,6 +14,10 @@ struct FieldCase {
   std::string as_field;  // CsvField
 };
 
+void PrintTo(const FieldCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class CsvFields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(CsvFields, AreQuotedAndGuardedAsAsked) {

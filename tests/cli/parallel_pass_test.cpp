@@ -185,13 +185,12 @@ TEST(ParallelPass, HelpersWaitingForRoomAreWokenWhenTheWindowMovesOn) {
   constexpr size_t kWindow = 8 * kJobs;
   testing::WithinDeadline("a pass whose helpers wait for room", seconds(60), [] {
     const std::thread::id caller = std::this_thread::get_id();
-    std::atomic<size_t> started{0};
+    std::atomic<size_t> finished{0};
     std::atomic<bool> helper_past_window{false};
     std::atomic<bool> caller_waited{false};
     ParallelPass<int>(
         200, kJobs,
         [&](size_t i) {
-          ++started;
           const bool on_caller = std::this_thread::get_id() == caller;
           if (!on_caller && i > kWindow) helper_past_window = true;
           // The calling thread leaves the inputs past the first window to
@@ -199,14 +198,20 @@ TEST(ParallelPass, HelpersWaitingForRoomAreWokenWhenTheWindowMovesOn) {
           if (on_caller && i > kWindow && !caller_waited.exchange(true)) {
             WaitUntil([&] { return helper_past_window.load(); });
           }
+          ++finished;
           return 0;
         },
         [&](size_t i, int) {
-          // While the first result is handed on, the helpers fill the window
-          // and then wait for room.
-          if (i == 0) WaitUntil([&] { return started.load() > kWindow; });
+          // While the first result is handed on, the helpers finish the rest
+          // of the window and then, finding it full, wait for room. (The
+          // pause lets each of them reach that wait; a helper still on its
+          // way to it could only hide the fault, never fail a sound pass.)
+          if (i == 0) {
+            WaitUntil([&] { return finished.load() > kWindow; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
         });
-    EXPECT_EQ(started.load(), 200u);
+    EXPECT_EQ(finished.load(), 200u);
     EXPECT_TRUE(helper_past_window) << "no helper took an input after waiting for room";
   });
 }
