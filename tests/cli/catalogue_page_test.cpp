@@ -40,7 +40,7 @@ json DataBlock(const std::string& page) {
   return json::parse(page.substr(from, page.find("</script>", from) - from));
 }
 
-TEST(CataloguePage, DataBlockParsesWhateverFilesAddNothing) {
+TEST(CatalogueDataBlock, DataBlockParsesWhateverFilesAddNothing) {
   CataloguePage page;
   page.Add(Loaded("a.iff", {"A1", "A2"}, 1));
   page.Add(Loaded("empty.iff", {}, 0));  // loads, but holds no objects
@@ -72,7 +72,7 @@ TEST(CataloguePage, DataBlockParsesWhateverFilesAddNothing) {
   EXPECT_EQ(data["rejected"], (json{{{"file", "bad.iff"}, {"reason", "Not a Valid IFF"}}}));
 }
 
-TEST(CataloguePage, APageOfNothingIsStillValid) {
+TEST(CatalogueDataBlock, APageOfNothingIsStillValid) {
   CataloguePage page;
   page.Add(Loaded("empty.iff", {}, 0));
   testing::TempFolder dir;

@@ -300,7 +300,7 @@ TEST_F(ThumbsCommand, CatalogueOnAFullDiskKeepsThePageWrittenBefore) {
   const testing::ToolRun run = catalogue("'" + files_.path() + "'");
   EXPECT_EQ(run.status, 2);  // a page that cannot be written
   EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
-  EXPECT_EQ(testing::ReadAll(page), good);
+  EXPECT_TRUE(testing::ReadAll(page) == good) << "the page written before was changed";
   EXPECT_EQ(FilesUnder(disk.path()).size(), 2u);  // the page and the filler
 }
 
