@@ -197,7 +197,9 @@ std::optional<OutputFolder> OutputFolder::Subfolder(const std::string& name,
     const int open_error = errno;
     struct stat st {};
     if (::fstatat(handle_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      continue;  // gone again meanwhile: make it anew
+      if (errno == ENOENT) continue;  // gone again meanwhile: make it anew
+      error = "cannot open the folder " + path + ": " + Reason(open_error);
+      return std::nullopt;
     }
     if (!S_ISLNK(st.st_mode)) {
       error = S_ISDIR(st.st_mode) ? "cannot open the folder " + path + ": " + Reason(open_error)
