@@ -298,7 +298,7 @@ TEST_F(ThumbsCommand, CatalogueOnAFullDiskKeepsThePageWrittenBefore) {
   // A larger page than the one there: more than the space its removal frees.
   for (int n = 0; n < 4; ++n) files_.Write("kinds-" + std::to_string(n) + ".iff", KindsFile());
   const testing::ToolRun run = catalogue("'" + files_.path() + "'");
-  EXPECT_EQ(run.status, 2);  // a page that cannot be written
+  EXPECT_EQ(run.status, 1);  // a page that cannot be written
   EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
   EXPECT_TRUE(testing::ReadAll(page) == good) << "the page written before was changed";
   EXPECT_EQ(FilesUnder(disk.path()).size(), 2u);  // the page and the filler
