@@ -55,22 +55,24 @@ size_t InvalidSequenceLength(std::string_view s) {
   return n;
 }
 
+// Appends the UTF-8 sequence at the start of `s`,
+// or one U+FFFD for an invalid one; returns the bytes of `s` it stands for.
+size_t AppendUtf8Sequence(std::string& out, std::string_view s) {
+  const size_t n = Utf8SequenceLength(s);
+  if (n == 0) {
+    out += "\xEF\xBF\xBD";
+    return InvalidSequenceLength(s);
+  }
+  out.append(s.substr(0, n));
+  return n;
+}
+
 }  // namespace
 
 std::string ValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const size_t n = Utf8SequenceLength(text.substr(i));
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      i += InvalidSequenceLength(text.substr(i));
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
-    }
-  }
+  for (size_t i = 0; i < text.size();) i += AppendUtf8Sequence(out, text.substr(i));
   return out;
 }
 
@@ -81,14 +83,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const size_t n = Utf8SequenceLength(text.substr(i));
-      if (n == 0) {
-        out += "\xEF\xBF\xBD";
-        i += InvalidSequenceLength(text.substr(i));
-      } else {
-        out.append(text.substr(i, n));
-        i += n;
-      }
+      i += AppendUtf8Sequence(out, text.substr(i));
       continue;
     }
     switch (c) {
