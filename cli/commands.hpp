@@ -9,11 +9,6 @@
 
 namespace vellmora::cli {
 
-// Exit statuses shared by the commands (exit_status.hpp has the table).
-inline constexpr int kExitOk = ExitStatusFor(Ending::kDone);
-inline constexpr int kExitRejected = ExitStatusFor(Ending::kRejected);
-inline constexpr int kExitUsage = ExitStatusFor(Ending::kUsage);
-
 // The subcommands that read object files, callable in-process: each takes its
 // options and the streams it writes to, and returns the exit status.
 struct ListOptions {
