@@ -34,16 +34,11 @@ std::string Text(HWND hwnd) {
   return Utf8(text);
 }
 
-std::string ProgramOf(HWND hwnd) {
-  DWORD process_id = 0;
-  GetWindowThreadProcessId(hwnd, &process_id);
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
-  if (!process) return {};
+std::string ProgramOf(HANDLE process) {
   wchar_t path[MAX_PATH] = {};
   DWORD size = MAX_PATH;
-  const bool ok = QueryFullProcessImageNameW(process, 0, path, &size);
-  CloseHandle(process);
-  return ok ? Utf8(path) : std::string();
+  return process && QueryFullProcessImageNameW(process, 0, path, &size) ? Utf8(path)
+                                                                        : std::string();
 }
 
 // The list's entries, read by index: the list box messages are carried
@@ -78,9 +73,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "viewer-window-probe: no viewer window within %d seconds\n", seconds);
     return 1;
   }
-  std::printf("program %s\n", ProgramOf(viewer).c_str());
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(viewer, &process_id);
+  HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, process_id);
+  std::printf("program %s\n", ProgramOf(process).c_str());
   std::printf("caption %s\n", Text(GetDlgItem(viewer, frm_main::Label4)).c_str());
   PrintEntries(GetDlgItem(viewer, frm_main::List1));
+  // Closed as the user closes it, and waited for, so that the caller may
+  // uninstall the program next.
   SendMessageW(viewer, WM_CLOSE, 0, 0);
+  if (process) {
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+  }
   return 0;
 }
