@@ -463,20 +463,37 @@ bool Overlap(const ViewerDriver::Rect& a, const ViewerDriver::Rect& b) {
          b.top < a.top + a.height;
 }
 
-bool HasCaption(ControlKind kind) {
+bool ShowsText(ControlKind kind) {
   return kind == ControlKind::kButton || kind == ControlKind::kLabel ||
-         kind == ControlKind::kCentredLabel;
+         kind == ControlKind::kCentredLabel || kind == ControlKind::kTextBox;
+}
+
+// The part of a control that shows something: a label's caption, a text
+// box's line of text (the layout lets the rectangles of labels and text
+// boxes overlap, their text must not), or else the whole control.
+ViewerDriver::Rect Shown(const ControlLayout& c, const ViewerDriver::Rect& place,
+                         const ViewerDriver::Size& text) {
+  switch (c.kind) {
+    case ControlKind::kLabel:
+      return {place.left, place.top, text.width, text.height};
+    case ControlKind::kTextBox:
+      return {place.left, place.top, place.width, text.height};
+    default:
+      return place;
+  }
 }
 
 // Every control where its twips put it at this DPI, with its caption; inside
-// the client area and inside its frame; none over another beside it (a frame
-// holds the controls placed in it); every caption within its control.
+// the client area and inside its frame; no caption or line of text cut off;
+// nothing shown over another control beside it (a frame holds the controls
+// placed in it).
 void ExpectLaidOutFromTwips(Driver& d, int dpi) {
   const auto client = d.Place("FrmMain", "");
   ASSERT_TRUE(client);
   EXPECT_EQ(client->width, Pixels(kFrmMainLayout.width, dpi));
   EXPECT_EQ(client->height, Pixels(kFrmMainLayout.height, dpi));
   const auto& controls = kFrmMainLayout.controls;
+  std::vector<ViewerDriver::Rect> shown;
   for (const ControlLayout& c : controls) {
     const auto place = d.Place("FrmMain", c.name);
     ASSERT_TRUE(place) << c.name;
@@ -486,18 +503,20 @@ void ExpectLaidOutFromTwips(Driver& d, int dpi) {
     if (!c.frame.empty()) {
       EXPECT_TRUE(Inside(*place, *d.Place("FrmMain", c.frame))) << c.name << " in " << c.frame;
     }
-    if (HasCaption(c.kind) && !c.caption.empty()) {
-      const ViewerDriver::Size text = d.TextExtent("FrmMain", c.name);
-      EXPECT_GT(text.width, 0) << c.name;
+    ViewerDriver::Size text{0, 0};
+    if (ShowsText(c.kind)) {
+      text = d.TextExtent("FrmMain", c.name);
+      EXPECT_GT(text.height, 0) << c.name;
+      EXPECT_LE(text.height, place->height) << c.name << " cuts off its text";
+      EXPECT_EQ(text.width > 0, !c.caption.empty()) << c.name;
       EXPECT_LE(text.width, place->width) << c.name << " cuts off its caption";
-      EXPECT_LE(text.height, place->height) << c.name << " cuts off its caption";
     }
+    shown.push_back(Shown(c, *place, text));
   }
   for (size_t i = 0; i < controls.size(); ++i) {
     for (size_t j = i + 1; j < controls.size(); ++j) {
       if (controls[i].frame != controls[j].frame) continue;
-      EXPECT_FALSE(Overlap(LaidOutRect(controls[i], dpi), LaidOutRect(controls[j], dpi)))
-          << controls[i].name << " and " << controls[j].name;
+      EXPECT_FALSE(Overlap(shown[i], shown[j])) << controls[i].name << " and " << controls[j].name;
     }
   }
 }

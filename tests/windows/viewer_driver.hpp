@@ -82,7 +82,8 @@ class ViewerDriver {
   virtual std::string Text(std::string_view window, std::string_view control) = 0;
   // A control's place in its window's client area, in pixels.
   virtual std::optional<Rect> Place(std::string_view window, std::string_view control) = 0;
-  // The size, in pixels, of a control's caption in the font it is drawn with.
+  // The width, in pixels, of a control's caption in the font it is drawn
+  // with, and the height of a line of that font.
   virtual Size TextExtent(std::string_view window, std::string_view control) = 0;
   // A window's client area as it is drawn on the screen.
   virtual Picture Screenshot(std::string_view window) = 0;

@@ -75,8 +75,7 @@ int main(int argc, char** argv) {
   }
   DWORD process_id = 0;
   GetWindowThreadProcessId(viewer, &process_id);
-  HANDLE process =
-      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, process_id);
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, process_id);
   std::printf("program %s\n", ProgramOf(process).c_str());
   std::printf("caption %s\n", Text(GetDlgItem(viewer, frm_main::Label4)).c_str());
   PrintEntries(GetDlgItem(viewer, frm_main::List1));

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <deque>
 
@@ -240,7 +241,7 @@ class Win32Driver final : public ViewerDriver {
     return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
   }
 
-  // The caption's extent in the font the control was given (WM_SETFONT).
+  // In the font the control was given (WM_SETFONT).
   Size TextExtent(std::string_view window, std::string_view control) override {
     HWND hwnd = Control(window, control);
     if (!hwnd) return {0, 0};
@@ -249,9 +250,11 @@ class Win32Driver final : public ViewerDriver {
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    return {extent.cx, extent.cy};
+    return {extent.cx, metrics.tmHeight};
   }
   // The client area copied from the window's own surface once every control
   // has been drawn.
