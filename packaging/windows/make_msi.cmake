@@ -62,9 +62,14 @@ endif()
 # both go into the built package's tables here.
 find_program(MSIBUILD msibuild REQUIRED)
 set(queries
-    # Root 0: HKEY_CLASSES_ROOT; Type 2: the value as it is stored.
-    "INSERT INTO `RegLocator` (`Signature_`, `Root`, `Key`, `Type`) VALUES ('IffOwnerSearch', 0, '.iff', 2)"
+    # Root 0: HKEY_CLASSES_ROOT; Type 18: the value as it is stored (2), in
+    # the 64-bit view (16), where the package writes its keys.
+    "INSERT INTO `RegLocator` (`Signature_`, `Root`, `Key`, `Type`) VALUES ('IffOwnerSearch', 0, '.iff', 18)"
     "INSERT INTO `AppSearch` (`Property`, `Signature_`) VALUES ('IFFOWNER', 'IffOwnerSearch')"
+    # The search runs first in both sequences, as Windows Installer's own
+    # sequences place it.
+    "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('AppSearch', 50)"
+    "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('AppSearch', 50)"
     "UPDATE `Component` SET `Condition` = 'NOT IFFOWNER OR IFFOWNER = \"${prog_id}\"' WHERE `Component` = 'DefaultFileType'")
 foreach(query IN LISTS queries)
   execute_process(COMMAND ${MSIBUILD} ${OUTPUT} -q "${query}" RESULT_VARIABLE status)
