@@ -432,9 +432,11 @@ void TheDialogAsksForObjectFilesInTheSameFolderEveryTime(Driver& d,
   EXPECT_EQ(requests[1], requests[0]);
 }
 
+constexpr int kTwipsPerInch = kTwipsPerPixelAt96 * 96;
+
 // Twips to pixels at `dpi`, to the nearest pixel.
 int Pixels(int twips, int dpi) {
-  return (twips * dpi + 720) / 1440;
+  return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch;
 }
 
 // A layout control's rectangle in pixels at `dpi`, relative to the client
@@ -521,24 +523,10 @@ void ExpectLaidOutFromTwips(Driver& d, int dpi) {
   }
 }
 
-// The main window at the screen's DPI: laid out from its twips, and the
-// thumbnail drawn pixel for pixel at its place (the window is not stretched
-// as a whole by the system, which would blur it). A screenshot of the window
-// showing the catalogue is kept as main-window-<dpi>dpi.bmp in the folder
-// the test runs in. The rows for other DPIs run where the screen has them
-// (scripts/test-windows sets Wine's LogPixels for them).
-void MainWindowLayout(Driver& d, int dpi) {
-  if (d.ScreenDpi() != dpi) {
-    GTEST_SKIP() << "the screen has " << d.ScreenDpi() << " dots per inch, not " << dpi;
-  }
-  d.Start(std::nullopt);
-  EXPECT_EQ(d.Title("FrmMain"), "Vellmora Viewer");
-  ExpectLaidOutFromTwips(d, dpi);
-
-  d.Open(d.WriteFile("catalogue.iff", CatalogueFile()));
-  const Picture shot = d.Screenshot("FrmMain");
-  ASSERT_EQ(shot.width, Pixels(kFrmMainLayout.width, dpi));
-  ASSERT_EQ(shot.height, Pixels(kFrmMainLayout.height, dpi));
+// The thumbnail on the screen exactly as decoded, pixel for pixel at its
+// place: the window is not stretched as a whole by the system, which would
+// blur it.
+void ExpectThumbnailSharp(Driver& d, const Picture& shot) {
   const auto picture1 = d.Place("FrmMain", "Picture1");
   ASSERT_TRUE(picture1);
   const Picture thumbnail = d.Picture1();
@@ -553,10 +541,35 @@ void MainWindowLayout(Driver& d, int dpi) {
   }
   EXPECT_EQ(differing, 0) << "of " << thumbnail.width * thumbnail.height
                           << " thumbnail pixels on screen";
+}
+
+// Writes a picture as a 24-bit Windows bitmap file.
+void KeepPicture(const std::string& path, const Picture& picture) {
   const fixture::Bytes file = fixture::Bitmap(
-      shot.width, shot.height, [&](int x, int y) { return shot.Pixel(x, y) & 0xFFFFFF; });
-  std::ofstream("main-window-" + std::to_string(dpi) + "dpi.bmp", std::ios::binary)
+      picture.width, picture.height, [&](int x, int y) { return picture.Pixel(x, y) & 0xFFFFFF; });
+  std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+// The main window at the screen's DPI, laid out from its twips, then showing
+// the catalogue with a sharp thumbnail; a screenshot of it is kept as
+// main-window-<dpi>dpi.bmp in the folder the test runs in. The rows for other
+// DPIs run where the screen has them (scripts/test-windows sets Wine's
+// LogPixels for them).
+void MainWindowLayout(Driver& d, int dpi) {
+  if (d.ScreenDpi() != dpi) {
+    GTEST_SKIP() << "the screen has " << d.ScreenDpi() << " dots per inch, not " << dpi;
+  }
+  d.Start(std::nullopt);
+  EXPECT_EQ(d.Title("FrmMain"), "Vellmora Viewer");
+  ExpectLaidOutFromTwips(d, dpi);
+
+  d.Open(d.WriteFile("catalogue.iff", CatalogueFile()));
+  const Picture shot = d.Screenshot("FrmMain");
+  ASSERT_EQ(shot.width, Pixels(kFrmMainLayout.width, dpi));
+  ASSERT_EQ(shot.height, Pixels(kFrmMainLayout.height, dpi));
+  ExpectThumbnailSharp(d, shot);
+  KeepPicture("main-window-" + std::to_string(dpi) + "dpi.bmp", shot);
 }
 
 // One file dropped on the window opens as if chosen in the dialog, in place
