@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +82,9 @@ class QtDriver final : public ViewerDriver {
     return fs::canonical(fs::path(prefix_.path()) / "drive_c/Games/The Sims/Downloads").string();
   }
 
+  // Laid out in pixels at 96 dots per inch; the platform scales them.
+  int ScreenDpi() override { return 96; }
+
   std::string WriteFile(const std::string& name, const fixture::Bytes& bytes) override {
     return folder_.Write(name, bytes);
   }
@@ -87,6 +93,21 @@ class QtDriver final : public ViewerDriver {
   void Open(const std::string& path) override {
     dialogs_.answers.push_back(QString::fromStdString(path));
     Click("FrmMain", "Command10");
+  }
+  // A drag of the files' URLs entering the main window, then dropped on it.
+  void Drop(const std::vector<std::string>& paths) override {
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+      urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at(window_->width() / 2, window_->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &drop);
+    QCoreApplication::processEvents();
   }
   void Select(int row) override {
     auto* list = window_->findChild<QListWidget*>("List1");
@@ -146,6 +167,19 @@ class QtDriver final : public ViewerDriver {
     if (!widget) return std::nullopt;
     const QPoint at = widget->mapTo(scope, QPoint(0, 0));
     return Rect{at.x(), at.y(), widget->width(), widget->height()};
+  }
+
+  Size TextExtent(std::string_view window, std::string_view control) override {
+    QWidget* scope = Window(window);
+    QWidget* widget = scope ? scope->findChild<QWidget*>(Name(control)) : nullptr;
+    if (!widget) return {0, 0};
+    const QString text = QString::fromStdString(Text(window, control));
+    const QFontMetrics metrics = widget->fontMetrics();
+    return {metrics.horizontalAdvance(text), metrics.height()};
+  }
+  Picture Screenshot(std::string_view window) override {
+    QWidget* w = Window(window);
+    return w ? FromImage(w->grab().toImage()) : Picture{};
   }
 
   std::vector<std::string> ListEntries() override {

@@ -1,7 +1,10 @@
 // The window scenarios, written once against ViewerDriver: opening, selecting,
-// Cancel, rejected and empty files with their message boxes, Zoom, About,
-// ending the program, the start-up folder and the main window's layout.
+// Cancel, rejected and empty files with their message boxes, dropped files,
+// Zoom, About, ending the program, the start-up folder and the main window's
+// layout at the screen's dots per inch.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "reader/parse_iff.hpp"
 #include "tests/windows/viewer_driver.hpp"
@@ -429,37 +432,189 @@ void TheDialogAsksForObjectFilesInTheSameFolderEveryTime(Driver& d,
   EXPECT_EQ(requests[1], requests[0]);
 }
 
-void MainWindowLayout(Driver& d) {
-  d.Start(std::nullopt);
-  EXPECT_EQ(d.Title("FrmMain"), "Vellmora Viewer");
+constexpr int kTwipsPerInch = kTwipsPerPixelAt96 * 96;
+
+// Twips to pixels at `dpi`, to the nearest pixel.
+int Pixels(int twips, int dpi) {
+  return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch;
+}
+
+// A layout control's rectangle in pixels at `dpi`, relative to the client
+// area: a control in a frame is placed relative to that frame.
+ViewerDriver::Rect LaidOutRect(const ControlLayout& c, int dpi) {
+  int left = c.left;
+  int top = c.top;
+  if (!c.frame.empty()) {
+    const ControlLayout& frame = kFrmMainLayout.controls[ControlIndex(kFrmMainLayout, c.frame)];
+    left += frame.left;
+    top += frame.top;
+  }
+  const int x = Pixels(left, dpi);
+  const int y = Pixels(top, dpi);
+  return {x, y, Pixels(left + c.width, dpi) - x, Pixels(top + c.height, dpi) - y};
+}
+
+bool Inside(const ViewerDriver::Rect& inner, const ViewerDriver::Rect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top &&
+         inner.left + inner.width <= outer.left + outer.width &&
+         inner.top + inner.height <= outer.top + outer.height;
+}
+
+bool Overlap(const ViewerDriver::Rect& a, const ViewerDriver::Rect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+bool ShowsText(ControlKind kind) {
+  return kind == ControlKind::kButton || kind == ControlKind::kLabel ||
+         kind == ControlKind::kCentredLabel || kind == ControlKind::kTextBox;
+}
+
+// The part of a control that shows something: a label's caption, a text
+// box's line of text (the layout lets the rectangles of labels and text
+// boxes overlap, their text must not), or else the whole control.
+ViewerDriver::Rect Shown(const ControlLayout& c, const ViewerDriver::Rect& place,
+                         const ViewerDriver::Size& text) {
+  switch (c.kind) {
+    case ControlKind::kLabel:
+      return {place.left, place.top, text.width, text.height};
+    case ControlKind::kTextBox:
+      return {place.left, place.top, place.width, text.height};
+    default:
+      return place;
+  }
+}
+
+// Every control where its twips put it at this DPI, with its caption; inside
+// the client area and inside its frame; no caption or line of text cut off;
+// nothing shown over another control beside it (a frame holds the controls
+// placed in it).
+void ExpectLaidOutFromTwips(Driver& d, int dpi) {
   const auto client = d.Place("FrmMain", "");
   ASSERT_TRUE(client);
-  EXPECT_EQ(client->width, 364);
-  EXPECT_EQ(client->height, 508);
-  for (const ControlLayout& c : kFrmMainLayout.controls) {
-    int left = c.left;
-    int top = c.top;
-    if (!c.frame.empty()) {
-      const ControlLayout& frame = kFrmMainLayout.controls[ControlIndex(kFrmMainLayout, c.frame)];
-      left += frame.left;
-      top += frame.top;
-    }
-    const int p = kTwipsPerPixelAt96;
-    const ViewerDriver::Rect want{left / p, top / p, c.width / p, c.height / p};
-    EXPECT_EQ(d.Place("FrmMain", c.name), want) << c.name;
+  EXPECT_EQ(client->width, Pixels(kFrmMainLayout.width, dpi));
+  EXPECT_EQ(client->height, Pixels(kFrmMainLayout.height, dpi));
+  const auto& controls = kFrmMainLayout.controls;
+  std::vector<ViewerDriver::Rect> shown;
+  for (const ControlLayout& c : controls) {
+    const auto place = d.Place("FrmMain", c.name);
+    ASSERT_TRUE(place) << c.name;
+    EXPECT_EQ(*place, LaidOutRect(c, dpi)) << c.name;
     EXPECT_EQ(d.Text("FrmMain", c.name), c.caption) << c.name;
+    EXPECT_TRUE(Inside(*place, *client)) << c.name;
+    if (!c.frame.empty()) {
+      EXPECT_TRUE(Inside(*place, *d.Place("FrmMain", c.frame))) << c.name << " in " << c.frame;
+    }
+    ViewerDriver::Size text{0, 0};
+    if (ShowsText(c.kind)) {
+      text = d.TextExtent("FrmMain", c.name);
+      EXPECT_GT(text.height, 0) << c.name;
+      EXPECT_LE(text.height, place->height) << c.name << " cuts off its text";
+      EXPECT_EQ(text.width > 0, !c.caption.empty()) << c.name;
+      EXPECT_LE(text.width, place->width) << c.name << " cuts off its caption";
+    }
+    shown.push_back(Shown(c, *place, text));
   }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      if (controls[i].frame != controls[j].frame) continue;
+      EXPECT_FALSE(Overlap(shown[i], shown[j])) << controls[i].name << " and " << controls[j].name;
+    }
+  }
+}
+
+// The thumbnail on the screen exactly as decoded, pixel for pixel at its
+// place: the window is not stretched as a whole by the system, which would
+// blur it.
+void ExpectThumbnailSharp(Driver& d, const Picture& shot) {
+  const auto picture1 = d.Place("FrmMain", "Picture1");
+  ASSERT_TRUE(picture1);
+  const Picture thumbnail = d.Picture1();
+  ASSERT_EQ(picture1->width, thumbnail.width);
+  ASSERT_EQ(picture1->height, thumbnail.height);
+  int differing = 0;
+  for (int y = 0; y < thumbnail.height; ++y) {
+    for (int x = 0; x < thumbnail.width; ++x) {
+      const uint32_t want = thumbnail.Pixel(x, y) & 0xFFFFFF;
+      if ((shot.Pixel(picture1->left + x, picture1->top + y) & 0xFFFFFF) != want) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "of " << thumbnail.width * thumbnail.height
+                          << " thumbnail pixels on screen";
+}
+
+// Writes a picture as a 24-bit Windows bitmap file.
+void KeepPicture(const std::string& path, const Picture& picture) {
+  const fixture::Bytes file = fixture::Bitmap(
+      picture.width, picture.height, [&](int x, int y) { return picture.Pixel(x, y) & 0xFFFFFF; });
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+// The main window at the screen's DPI, laid out from its twips, then showing
+// the catalogue with a sharp thumbnail; a screenshot of it is kept as
+// main-window-<dpi>dpi.bmp in the folder the test runs in. The rows for other
+// DPIs run where the screen has them (scripts/test-windows sets Wine's
+// LogPixels for them).
+void MainWindowLayout(Driver& d, int dpi) {
+  if (d.ScreenDpi() != dpi) {
+    GTEST_SKIP() << "the screen has " << d.ScreenDpi() << " dots per inch, not " << dpi;
+  }
+  d.Start(std::nullopt);
+  EXPECT_EQ(d.Title("FrmMain"), "Vellmora Viewer");
+  ExpectLaidOutFromTwips(d, dpi);
+
+  d.Open(d.WriteFile("catalogue.iff", CatalogueFile()));
+  const Picture shot = d.Screenshot("FrmMain");
+  ASSERT_EQ(shot.width, Pixels(kFrmMainLayout.width, dpi));
+  ASSERT_EQ(shot.height, Pixels(kFrmMainLayout.height, dpi));
+  ExpectThumbnailSharp(d, shot);
+  KeepPicture("main-window-" + std::to_string(dpi) + "dpi.bmp", shot);
+}
+
+// One file dropped on the window opens as if chosen in the dialog, in place
+// of the file open before.
+void ADroppedFileOpens(Driver& d) {
+  OpenCatalogue(d);
+  const std::string path = d.WriteFile(
+      "two.iff",
+      fixture::ObjectFile({{"Chair", 1, 10, 0, 0, 70}, {"Lamp", 2, 20, 0, 0, 71}}, {}, {}));
+  d.Drop({path});
+  EXPECT_EQ(d.Requests().size(), 1u);  // the dialog only for the first file
+  EXPECT_TRUE(d.Messages().empty());
+  EXPECT_EQ(d.IffName(), path);
+  EXPECT_EQ(d.ListEntries(), (std::vector<std::string>{"Chair  1", "Lamp  2"}));
+  EXPECT_EQ(d.ListIndex(), 0);
+  EXPECT_EQ(d.Text("FrmMain", "txtPrice"), "10");
+}
+
+// Of two files dropped together, the first opens and the second is left.
+void OfTwoDroppedFilesTheFirstOpens(Driver& d) {
+  d.Start(std::nullopt);
+  const std::string first = d.WriteFile("catalogue.iff", CatalogueFile());
+  const std::string second =
+      d.WriteFile("two.iff", fixture::ObjectFile({{"Chair", 1, 10, 0, 0, 70}}, {}, {}));
+  d.Drop({first, second});
+  EXPECT_TRUE(d.Requests().empty());
+  EXPECT_TRUE(d.Messages().empty());
+  EXPECT_EQ(d.IffName(), first);
+  EXPECT_EQ(d.ListEntries().size(), 4u);
+  ExpectShows(d, 0);
 }
 
 }  // namespace
 
 const std::vector<Scenario>& WindowScenarios() {
   static const std::vector<Scenario> scenarios = {
-      {"MainWindowLayout", MainWindowLayout},
+      {"MainWindowLayout", [](Driver& d) { MainWindowLayout(d, 96); }},
+      {"MainWindowLayoutAt144Dpi", [](Driver& d) { MainWindowLayout(d, 144); }},
+      {"MainWindowLayoutAt192Dpi", [](Driver& d) { MainWindowLayout(d, 192); }},
       {"OpenListsTheObjectsAndShowsTheFirst", OpenListsTheObjectsAndShowsTheFirst},
       {"SelectingAnEntryShowsIt", SelectingAnEntryShowsIt},
       {"ThumbnailRuleChoosesThePicture", ThumbnailRuleChoosesThePicture},
       {"CancelChangesNothing", CancelChangesNothing},
+      {"ADroppedFileOpens", ADroppedFileOpens},
+      {"OfTwoDroppedFilesTheFirstOpens", OfTwoDroppedFilesTheFirstOpens},
       {"NotAnIffAfterAGoodFile", NotAnIffAfterAGoodFile},
       {"NoResourceMapAfterAGoodFile", NoResourceMapAfterAGoodFile},
       {"MissingFileAfterAGoodFile", MissingFileAfterAGoodFile},

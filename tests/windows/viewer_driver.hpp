@@ -37,6 +37,9 @@ class ViewerDriver {
     int left, top, width, height;
     bool operator==(const Rect&) const = default;
   };
+  struct Size {
+    int width, height;
+  };
 
   virtual ~ViewerDriver() = default;
 
@@ -47,6 +50,11 @@ class ViewerDriver {
   // Where that downloads folder lies as the dialog is given it.
   virtual std::string DownloadsFolder() = 0;
 
+  // The dots per inch of the screen the windows open on (Windows' LogPixels
+  // setting for the Win32 windows; the Qt windows are laid out at 96 and
+  // scaled by the platform).
+  virtual int ScreenDpi() = 0;
+
   // Writes an object file for the test and returns its path as the dialog
   // would give it; MissingFile names one that does not exist.
   virtual std::string WriteFile(const std::string& name, const fixture::Bytes& bytes) = 0;
@@ -54,6 +62,9 @@ class ViewerDriver {
 
   // "Open IFF" with the dialog answered with `path` (empty: Cancel).
   virtual void Open(const std::string& path) = 0;
+  // Files dropped onto the main window, in this order, as the desktop's
+  // file manager drops them.
+  virtual void Drop(const std::vector<std::string>& paths) = 0;
   // The user selects entry `row` of List1.
   virtual void Select(int row) = 0;
   // Presses a command button of a window.
@@ -71,6 +82,11 @@ class ViewerDriver {
   virtual std::string Text(std::string_view window, std::string_view control) = 0;
   // A control's place in its window's client area, in pixels.
   virtual std::optional<Rect> Place(std::string_view window, std::string_view control) = 0;
+  // The width, in pixels, of a control's caption in the font it is drawn
+  // with, and the height of a line of that font.
+  virtual Size TextExtent(std::string_view window, std::string_view control) = 0;
+  // A window's client area as it is drawn on the screen.
+  virtual Picture Screenshot(std::string_view window) = 0;
 
   virtual std::vector<std::string> ListEntries() = 0;
   virtual int32_t ItemData(int row) = 0;

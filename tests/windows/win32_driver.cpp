@@ -1,11 +1,16 @@
 // The window scenarios on the Win32 windows, run under Wine on a display:
 // every command goes through the real window messages (BM_CLICK, LB_SETCURSEL
-// with the selection notification, WM_CLOSE, WM_GETTEXT), pictures are read
+// with the selection notification, WM_CLOSE, WM_GETTEXT, WM_DROPFILES), and
+// the program is aware of the screen's dots per inch as the viewer is (its
+// manifest, win32_window_tests.rc); pictures are read
 // back with GetDIBits, the dialogs are answered by the test, and the start-up
 // folder comes from the real registry.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <deque>
 
@@ -132,6 +137,7 @@ class Win32Driver final : public ViewerDriver {
     Pump();
   }
   std::string DownloadsFolder() override { return install_path_ + "\\downloads"; }
+  int ScreenDpi() override { return static_cast<int>(GetDpiForSystem()); }
 
   // The name is UTF-8 and may hold characters the 8-bit code page cannot:
   // the file is written by its wide name.
@@ -153,6 +159,25 @@ class Win32Driver final : public ViewerDriver {
   void Open(const std::string& path) override {
     dialogs_.answers.push_back(Wide(path));
     Click("FrmMain", "Command10");
+  }
+  // WM_DROPFILES with the files as the shell hands them over: a DROPFILES
+  // block followed by the wide paths, each ended by a zero, and one more zero.
+  void Drop(const std::vector<std::string>& paths) override {
+    std::wstring names;
+    for (const std::string& path : paths) names += Wide(path) + L'\0';
+    names += L'\0';
+    const size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL drop = GlobalAlloc(GHND, size);
+    ASSERT_NE(drop, nullptr);
+    auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+    files->pFiles = sizeof(DROPFILES);
+    files->pt = {20, 20};
+    files->fWide = TRUE;
+    CopyMemory(files + 1, names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(drop);
+    // The window takes the handle over (DragFinish frees it).
+    SendMessageW(window_->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    Pump();
   }
   void Select(int row) override {
     HWND list = window_->ControlById(frm_main::List1);
@@ -214,6 +239,47 @@ class Win32Driver final : public ViewerDriver {
     GetWindowRect(child, &r);
     MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
     return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+
+  // In the font the control was given (WM_SETFONT).
+  Size TextExtent(std::string_view window, std::string_view control) override {
+    HWND hwnd = Control(window, control);
+    if (!hwnd) return {0, 0};
+    const std::wstring text = Wide(WindowText(hwnd));
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return {extent.cx, metrics.tmHeight};
+  }
+  // The client area copied from the window's own surface once every control
+  // has been drawn.
+  Picture Screenshot(std::string_view window) override {
+    HWND hwnd = Window(window);
+    if (!hwnd) return {};
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    RECT r;
+    GetClientRect(hwnd, &r);
+    Picture blank;
+    blank.width = r.right;
+    blank.height = r.bottom;
+    blank.pixels.assign(static_cast<size_t>(r.right) * r.bottom, 0xFF000000u);
+    HBITMAP bitmap = BitmapFromPicture(blank);
+    HDC window_dc = GetDC(hwnd);
+    HDC dc = CreateCompatibleDC(window_dc);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, r.right, r.bottom, window_dc, 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(hwnd, window_dc);
+    Picture shot = PictureFromBitmap(bitmap);
+    DeleteObject(bitmap);
+    return shot;
   }
 
   std::vector<std::string> ListEntries() override {

@@ -8,8 +8,6 @@ namespace vellmora::win32 {
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"VellmoraForm";
-
 void RegisterFormClass(WNDPROC proc) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;

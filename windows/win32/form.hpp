@@ -8,6 +8,9 @@
 
 namespace vellmora::win32 {
 
+// The window class of the program's windows (what finds them from outside).
+inline constexpr wchar_t kFormClass[] = L"VellmoraForm";
+
 // The program's icon from the resources (id 1) at a size in pixels, or the
 // system's when the program carries none (the tests).
 HICON AppIcon(int size);
