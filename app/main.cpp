@@ -6,10 +6,10 @@
 #include <QTimer>
 
 #include "base/build_info.hpp"
+#include "pictures/platform_loader.hpp"
 #include "windows/qt/dialogs.hpp"
 #include "windows/qt/icon.hpp"
 #include "windows/qt/main_window.hpp"
-#include "windows/qt/qt_picture_loader.hpp"
 
 namespace {
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("vellmora-viewer");
   QApplication::setWindowIcon(vellmora::AppIcon());
 
-  vellmora::QtPictureLoader loader;
+  vellmora::PictureLoader& loader = vellmora::PlatformPictureLoader();
   vellmora::QtDialogs dialogs;
   vellmora::MainWindow window(dialogs, loader);
   window.show();

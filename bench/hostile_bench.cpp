@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "cli/picture_source.hpp"
+#include "pictures/platform_loader.hpp"
 #include "fuzz/hostile_files.hpp"
 #include "reader/object_file.hpp"
 #include "reader/object_list.hpp"
@@ -157,7 +157,7 @@ void ReturnLargeBlocksAtOnce() {
 
 // Opens the file as the open command does and selects every entry in turn.
 int OpenAndSelectAll(const std::string& path, const std::string& program_folder) {
-  HeadlessServices services(cli::ToolPictureLoader());
+  HeadlessServices services(PlatformPictureLoader());
   services.SetProgramFolder(program_folder);
   ParseIFF reader(services);
   services.on_select = [&](int s) { ShowObject(reader, services, s); };
@@ -169,7 +169,7 @@ int OpenAndSelectAll(const std::string& path, const std::string& program_folder)
 // Reads the file into the reading model, as the tool does: every object with
 // its texts, and every picture decoded.
 int ReadModel(const std::string& path, const std::string&) {
-  return static_cast<int>(ReadObjectFileAt(path, &cli::ToolPictureLoader()).objects.size());
+  return static_cast<int>(ReadObjectFileAt(path, &PlatformPictureLoader()).objects.size());
 }
 
 using Opener = int (*)(const std::string& path, const std::string& program_folder);

@@ -11,7 +11,7 @@
 #include "samples/sample_file.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "windows/headless/headless_services.hpp"
-#include "windows/qt/qt_picture_loader.hpp"
+#include "pictures/qt_picture_loader.hpp"
 
 namespace vellmora {
 namespace {

@@ -21,7 +21,7 @@
 #include "windows/headless/headless_services.hpp"
 #include "windows/qt/dialogs.hpp"
 #include "windows/qt/main_window.hpp"
-#include "windows/qt/qt_picture_loader.hpp"
+#include "pictures/qt_picture_loader.hpp"
 #include "windows/qt/qt_services.hpp"
 
 namespace vellmora {

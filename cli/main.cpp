@@ -5,9 +5,11 @@
 #include "base/build_info.hpp"
 #include "cli/allocator.hpp"
 #include "cli/commands.hpp"
+#include "pictures/platform_loader.hpp"
 
 int main(int argc, char** argv) {
   vellmora::cli::TuneAllocator();
+  vellmora::KeepDecoderMessagesOffStderr();
   CLI::App app{"Reads life-simulation object files, as the Vellmora Viewer shows them.",
                "vellmora"};
   app.set_version_flag("--version", std::string("vellmora ") + vellmora::kVersion);

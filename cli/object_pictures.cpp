@@ -1,6 +1,6 @@
 #include "cli/object_pictures.hpp"
 
-#include "cli/picture_source.hpp"
+#include "pictures/platform_loader.hpp"
 
 namespace vellmora::cli {
 
@@ -18,7 +18,7 @@ std::vector<std::string> BitNames(uint8_t flags, std::string (*text_for)(uint8_t
 }  // namespace
 
 ObjectFile ReadObjectPictures(const std::string& path) {
-  return ReadObjectFileAt(path, &ToolPictureLoader());
+  return ReadObjectFileAt(path, &PlatformPictureLoader());
 }
 
 std::string RejectionReason(const OutcomeRecord& outcome) {

@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_workspace.hpp"
 #include "fuzz/open_sequence.hpp"
 #include "samples/fixture_builder.hpp"
-#include "windows/qt/qt_picture_loader.hpp"
+#include "pictures/qt_picture_loader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The workspace stands in for the program folder and holds the object file.

@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "pictures/platform_loader.hpp"
 #include "windows/win32/dialogs.hpp"
 #include "windows/win32/main_window.hpp"
-#include "windows/win32/picture_loader.hpp"
 
 namespace {
 
@@ -45,7 +45,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  vellmora::win32::Win32PictureLoader loader;
+  vellmora::PictureLoader& loader = vellmora::PlatformPictureLoader();
   vellmora::win32::SystemDialogs dialogs;
   vellmora::win32::MainWindow window(dialogs, loader);
   if (!window.hwnd()) return 1;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/object_pictures.hpp"
-#include "cli/picture_source.hpp"
+#include "pictures/platform_loader.hpp"
 #include "samples/fixture_builder.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -124,7 +124,7 @@ PictureCase RunsLeavingPixelsOut(const char* name, Bytes runs, bool jump) {
 class ToolPictures : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(ToolPictures, DecodeToTheBitmapsOwnPixels) {
-  if (!cli::ToolDecodesPictures()) GTEST_SKIP() << "this build decodes no pictures";
+  if (!PlatformDecodesPictures()) GTEST_SKIP() << "this build decodes no pictures";
   const PictureCase& c = GetParam();
   TempFolder folder;
   const std::string path = folder.Write(

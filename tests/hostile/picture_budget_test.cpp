@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/limits.hpp"
-#include "cli/picture_source.hpp"
+#include "pictures/platform_loader.hpp"
 #include "fuzz/hostile_files.hpp"
 #include "reader/parse_iff.hpp"
 #include "samples/fixture_builder.hpp"
@@ -93,12 +93,12 @@ class CompressedPictureListed255Times : public ::testing::TestWithParam<BombCase
 
 // With the program's own picture loader.
 TEST_P(CompressedPictureListed255Times, HoldsPixelsInProportionToTheFile) {
-  if (!cli::ToolDecodesPictures()) GTEST_SKIP() << "this build decodes no pictures";
+  if (!PlatformDecodesPictures()) GTEST_SKIP() << "this build decodes no pictures";
   const fixture::Bytes bitmap = RunLengthBitmap(GetParam().width, GetParam().height);
-  ASSERT_EQ(cli::ToolPictureLoader().FromMemory(bitmap).IsNull(), !GetParam().each_decodes);
+  ASSERT_EQ(PlatformPictureLoader().FromMemory(bitmap).IsNull(), !GetParam().each_decodes);
 
   const fixture::Bytes file = OnePictureListedEverywhere(bitmap);
-  const Pictures p = LoadPictures(file, cli::ToolPictureLoader());
+  const Pictures p = LoadPictures(file, PlatformPictureLoader());
   EXPECT_EQ(p.count, 255);
   EXPECT_LE(p.pixels, PixelLimit(file));
   EXPECT_EQ(p.decoded > 0, GetParam().each_decodes);

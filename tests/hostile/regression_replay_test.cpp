@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/picture_source.hpp"
+#include "pictures/platform_loader.hpp"
 #include "fuzz/open_sequence.hpp"
 #include "fuzz/settings_sequence.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -52,7 +52,7 @@ class OpenSequenceRegression : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(OpenSequenceRegression, KeepsEveryPromise) {
   testing::TempFolder program;
-  EXPECT_EQ(CheckOpenSequence(GetParam(), program.path(), cli::ToolPictureLoader()),
+  EXPECT_EQ(CheckOpenSequence(GetParam(), program.path(), PlatformPictureLoader()),
             std::vector<std::string>{});
 }
 

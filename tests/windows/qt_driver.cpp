@@ -22,7 +22,7 @@
 #include "tests/windows/fake_dialogs.hpp"
 #include "tests/windows/viewer_driver.hpp"
 #include "windows/qt/main_window.hpp"
-#include "windows/qt/qt_picture_loader.hpp"
+#include "pictures/qt_picture_loader.hpp"
 #include "windows/qt/qt_services.hpp"
 
 namespace vellmora::testing {

@@ -10,7 +10,7 @@
 
 #include "tests/windows/fake_dialogs.hpp"
 #include "windows/qt/picture_image.hpp"
-#include "windows/qt/qt_picture_loader.hpp"
+#include "pictures/qt_picture_loader.hpp"
 #include "windows/qt/qt_services.hpp"
 
 namespace vellmora::testing {

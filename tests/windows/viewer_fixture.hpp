@@ -13,7 +13,7 @@
 #include "tests/support/temp_folder.hpp"
 #include "tests/windows/fake_dialogs.hpp"
 #include "windows/qt/main_window.hpp"
-#include "windows/qt/qt_picture_loader.hpp"
+#include "pictures/qt_picture_loader.hpp"
 
 namespace vellmora::testing {
 

@@ -17,11 +17,11 @@
 #include "reader/parse_iff.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/windows/viewer_driver.hpp"
-#include "windows/win32/bitmaps.hpp"
+#include "pictures/gdi_bitmaps.hpp"
 #include "windows/win32/control_ids.hpp"
 #include "windows/win32/dialogs.hpp"
 #include "windows/win32/main_window.hpp"
-#include "windows/win32/picture_loader.hpp"
+#include "pictures/gdi_picture_loader.hpp"
 #include "windows/win32/wide_text.hpp"
 #include "windows/win32/win32_services.hpp"
 

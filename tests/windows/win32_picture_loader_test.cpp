@@ -9,8 +9,8 @@
 #include "base/limits.hpp"
 #include "samples/fixture_builder.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "windows/win32/bitmaps.hpp"
-#include "windows/win32/picture_loader.hpp"
+#include "pictures/gdi_bitmaps.hpp"
+#include "pictures/gdi_picture_loader.hpp"
 
 namespace vellmora::testing {
 namespace {

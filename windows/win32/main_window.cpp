@@ -9,7 +9,7 @@
 #include "settings/startup_folder.hpp"
 #include "windows/common/file_filter.hpp"
 #include "windows/common/no_thumbnail.hpp"
-#include "windows/win32/bitmaps.hpp"
+#include "pictures/gdi_bitmaps.hpp"
 #include "windows/win32/control_ids.hpp"
 #include "windows/win32/dialogs.hpp"
 #include "windows/win32/picture_box.hpp"

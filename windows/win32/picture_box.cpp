@@ -1,6 +1,6 @@
 #include "windows/win32/picture_box.hpp"
 
-#include "windows/win32/bitmaps.hpp"
+#include "pictures/gdi_bitmaps.hpp"
 
 namespace vellmora::win32 {
 

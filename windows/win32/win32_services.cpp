@@ -1,8 +1,8 @@
 #include "windows/win32/win32_services.hpp"
 
 #include "base/program_folder.hpp"
+#include "pictures/gdi_bitmaps.hpp"
 #include "windows/common/shown_texts.hpp"
-#include "windows/win32/bitmaps.hpp"
 #include "windows/win32/control_ids.hpp"
 #include "windows/win32/dialogs.hpp"
 #include "windows/win32/form.hpp"

@@ -1,11 +1,9 @@
 #pragma once
 
+// DIB sections to and from pictures, through GDI only.
+
 #include <windows.h>
 
-#include <cstdint>
-#include <span>
-
-#include "base/limits.hpp"
 #include "base/picture.hpp"
 
 namespace vellmora::win32 {
@@ -20,10 +18,5 @@ Picture PictureFromBitmap(HBITMAP bitmap);
 
 // The size of a bitmap in pixels; 0 x 0 for none.
 SIZE BitmapSize(HBITMAP bitmap);
-
-// Whether `bytes` are a Windows bitmap file whose headers, colour table and
-// pixel data all lie inside it, of at most kMaxPicturePixels pixels: what
-// the system's bitmap loader may be given.
-bool IsSoundBitmapFile(std::span<const uint8_t> bytes);
 
 }  // namespace vellmora::win32

@@ -1,10 +1,9 @@
-#include "windows/win32/bitmaps.hpp"
-
-#include "base/bitmap_file.hpp"
+#include "pictures/gdi_bitmaps.hpp"
 
 #include <cstring>
-#include <optional>
 #include <vector>
+
+#include "base/limits.hpp"
 
 namespace vellmora::win32 {
 
@@ -60,49 +59,6 @@ Picture PictureFromBitmap(HBITMAP bitmap) {
   picture.height = size.cy;
   picture.pixels = std::move(pixels);
   return picture;
-}
-
-bool IsSoundBitmapFile(std::span<const uint8_t> bytes) {
-  const std::optional<BitmapLayout> layout = ReadBitmapLayout(bytes);
-  if (!layout) return false;
-  const BitmapLayout& bmp = *layout;
-  const uint32_t header = bmp.header_size;
-  if (!bmp.Core() && header != 40 && header != 52 && header != 56 && header != 108 &&
-      header != 124) {
-    return false;
-  }
-  const uint64_t size = bytes.size();
-  if (kBitmapFileHeaderSize + header > size) return false;
-  if (bmp.width <= 0 || bmp.height <= 0 || bmp.planes != 1 ||
-      bmp.width * bmp.height > kMaxPicturePixels) {
-    return false;
-  }
-  const uint32_t depth = bmp.depth;
-  if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) {
-    return false;
-  }
-  if (depth <= 8 && bmp.colours_used > (uint64_t{1} << depth)) return false;
-  // A palette beside true-colour rows is optional, but must lie inside the file too.
-  const uint64_t table = bmp.table_end + (depth > 8 ? bmp.colours_used * 4 : 0);
-  if (table > size || bmp.bits_at < kBitmapFileHeaderSize + header || bmp.bits_at > size) {
-    return false;
-  }
-
-  // The system's decoder reads the rows from the stated offset.
-  const uint64_t rows_end = bmp.bits_at + bmp.RowBytes() * static_cast<uint64_t>(bmp.height);
-  switch (bmp.compression) {
-    case kBitmapRgb:
-      return rows_end <= size;
-    case kBitmapBitfields:
-      return (depth == 16 || depth == 32) && rows_end <= size;
-    case kBitmapRle8:
-    case kBitmapRle4:
-      // Run-length data is decoded up to its stated size, from the bottom.
-      return !bmp.top_down && depth == (bmp.compression == kBitmapRle8 ? 8u : 4u) &&
-             bmp.image_size > 0 && bmp.bits_at + bmp.image_size <= size;
-    default:
-      return false;  // JPEG and PNG inside a bitmap: not thumbnails
-  }
 }
 
 }  // namespace vellmora::win32

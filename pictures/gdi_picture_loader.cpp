@@ -1,13 +1,15 @@
-#include "windows/win32/picture_loader.hpp"
+#include "pictures/gdi_picture_loader.hpp"
 
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "base/limits.hpp"
 #include "base/whole_file.hpp"
-#include "windows/win32/bitmaps.hpp"
+#include "pictures/bitmap_layout.hpp"
+#include "pictures/gdi_bitmaps.hpp"
 
 namespace vellmora::win32 {
 
@@ -32,32 +34,23 @@ Picture Win32PictureLoader::FromFile(const std::string& path) {
 }
 
 Picture Win32PictureLoader::FromMemory(std::span<const uint8_t> bytes) {
-  if (!IsSoundBitmapFile(bytes)) return {};
+  const std::optional<BitmapLayout> layout = CheckBitmapFile(bytes);
+  if (!layout) return {};
   // The headers and colour table, copied so that they are aligned as GDI
   // expects; the pixel data is read where it lies.
-  uint32_t bits_at = 0;
-  std::memcpy(&bits_at, bytes.data() + 10, 4);
+  const auto bits_at = static_cast<uint32_t>(layout->bits_at);
   std::vector<uint32_t> info((bits_at - 14 + 3) / 4 + 4, 0);
   std::memcpy(info.data(), bytes.data() + 14, bits_at - 14);
   const auto* header = reinterpret_cast<const BITMAPINFO*>(info.data());
 
-  LONG width = 0;
-  LONG height = 0;
-  if (header->bmiHeader.biSize == sizeof(BITMAPCOREHEADER)) {
-    const auto* core = reinterpret_cast<const BITMAPCOREHEADER*>(info.data());
-    width = core->bcWidth;
-    height = core->bcHeight;
-  } else {
-    width = header->bmiHeader.biWidth;
-    height =
-        header->bmiHeader.biHeight < 0 ? -header->bmiHeader.biHeight : header->bmiHeader.biHeight;
-  }
+  const auto width = static_cast<LONG>(layout->width);
+  const auto height = static_cast<LONG>(layout->height);
   // Rows stored from the top down are turned to the bottom-up order, which
   // every version of the system's decoder takes from memory.
   const uint8_t* bits = bytes.data() + bits_at;
   std::vector<uint8_t> flipped;
-  if (header->bmiHeader.biSize != sizeof(BITMAPCOREHEADER) && header->bmiHeader.biHeight < 0) {
-    const size_t stride = (static_cast<size_t>(width) * header->bmiHeader.biBitCount + 31) / 32 * 4;
+  if (layout->top_down) {
+    const auto stride = static_cast<size_t>(layout->RowBytes());
     flipped.resize(stride * static_cast<size_t>(height));
     for (LONG row = 0; row < height; ++row) {
       std::memcpy(flipped.data() + stride * static_cast<size_t>(height - 1 - row),
