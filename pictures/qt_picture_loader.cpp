@@ -96,12 +96,12 @@ void FillColourTable(QImage& image) {
 // rest of the image as it was: the pixels that run-length data skips (a
 // jump, an early end of line or of the picture), which well-formed files do
 // too. Such pixels must not show the process's memory: run-length bitmaps
-// are decoded twice, into images filled beforehand with index 0 and with
-// index 255, and a pixel whose index differs between the two was never
-// written and is black, as the system's decoder leaves it.
-QImage ReadRunLength(QByteArray& data, QSize size) {
+// are decoded twice, into images filled beforehand with index `fill` and
+// with its complement, and a pixel whose index differs between the two was
+// never written and is black, as the system's decoder leaves it.
+QImage ReadRunLength(QByteArray& data, QSize size, uint8_t fill_first) {
   QImage filled[2];
-  const int fill[2] = {0, 255};
+  const int fill[2] = {fill_first, fill_first ^ 0xFF};
   for (int k = 0; k < 2; ++k) {
     filled[k] = QImage(size, QImage::Format_Indexed8);
     filled[k].fill(fill[k]);
@@ -148,7 +148,7 @@ Picture QtPictureLoader::FromMemory(std::span<const uint8_t> bytes) {
   if (bitmap->depth == 16 || bitmap->depth == 32) return DecodeMaskedRows(bytes, *bitmap, fill_);
   QByteArray data = PlainForm(bytes, *bitmap);
   const QSize size(static_cast<int>(bitmap->width), static_cast<int>(bitmap->height));
-  if (bitmap->RunLength()) return FromImage(ReadRunLength(data, size));
+  if (bitmap->RunLength()) return FromImage(ReadRunLength(data, size, fill_));
   if (bitmap->depth == 24) {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) return {};

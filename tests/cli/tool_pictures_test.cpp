@@ -1,15 +1,19 @@
 // The tool's picture reading, with the decoder of the build it runs in
 // (QtGui's on Linux, the system's GDI on Windows): every kind of bitmap an
-// object file carries decodes to exactly the pixels it was written with, and
-// data that is no bitmap reads as a null picture without failing the file.
+// object file carries decodes to exactly the pixels it was written with, the
+// same in both builds, and data that is no Windows bitmap (another picture
+// format among it) reads as a null picture without failing the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/png_writer.hpp"
 #include "cli/object_pictures.hpp"
 #include "pictures/platform_loader.hpp"
+#include "samples/bitmap_builder.hpp"
 #include "samples/fixture_builder.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -121,6 +125,179 @@ PictureCase RunsLeavingPixelsOut(const char* name, Bytes runs, bool jump) {
           [jump](int x, int y) { return LeftOut(x, y, jump); }};
 }
 
+// Another picture format in a bitmap chunk: no picture in either build.
+PictureCase NoBitmap(const char* name, std::function<Bytes()> data) {
+  return {name, 0, 0, std::move(data), nullptr};
+}
+
+Bytes Png() {
+  Picture picture{8, 6, std::vector<uint32_t>(48, 0xFF2040FFu)};
+  return EncodePng(picture);
+}
+
+// A 2 x 2 GIF of two colours: header, screen, colour table, image, LZW data.
+Bytes Gif() {
+  return {'G',  'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 0xFF, 0,    0,    0, 0,
+          0xFF, ',', 0,   0,   0,   0,   2, 0, 2, 0, 0,    2, 3, 0x44, 0x02, 0x05, 0, ';'};
+}
+
+// The info header forms: an 8-bit bitmap of stripes (9 x 5 unless said) and
+// an 11 x 6 24-bit gradient, each with an info header of `header` bytes.
+PictureCase PalettedForm(const char* name, uint32_t header, int width = 9, int height = 5) {
+  return {name, width, height,
+          [=] {
+            return fixture::BitmapFile({header,
+                                        width,
+                                        height,
+                                        8,
+                                        0,
+                                        {},
+                                        kFewColours,
+                                        fixture::PackedRows(width, height, 8, [](int x, int y) {
+                                          return uint32_t{Stripes(x, y)};
+                                        })});
+          },
+          [](int x, int y) { return kFewColours[Stripes(x, y)]; }};
+}
+
+PictureCase PlainForm(const char* name, uint32_t header) {
+  return {name, 11, 6,
+          [=] {
+            return fixture::BitmapFile(
+                {header, 11, 6, 24, 0, {}, {}, fixture::PackedRows(11, 6, 24, Gradient)});
+          },
+          Gradient};
+}
+
+// A channel's stored bits as 8: repeated down to fill 8 when narrower, the
+// top 8 when wider, so that a full channel is 255.
+uint32_t Bits5(uint32_t v) {
+  return v << 3 | v >> 2;
+}
+uint32_t Bits6(uint32_t v) {
+  return v << 2 | v >> 4;
+}
+uint32_t Bits10(uint32_t v) {
+  return v >> 2;
+}
+
+// Pixels read through colour masks, 32 x 3, every value of a 5-bit channel
+// along x (white at the right in the first row): `stored(x, y)` gives the
+// red, green and blue bits, `expected` their 8-bit colours.
+struct Masked {
+  int bits;                     // 16 or 32
+  std::vector<uint32_t> masks;  // empty: the default ones, without bit fields
+  std::function<uint32_t(int, int)> stored;
+  Color expected;
+};
+
+// 5:5:5, the default of 16-bit rows.
+Masked Rgb555(std::vector<uint32_t> masks = {}) {
+  auto r = [](int x, int) { return static_cast<uint32_t>(x); };
+  auto g = [](int x, int y) { return static_cast<uint32_t>(y == 0 ? x : (x + 8 * y) % 32); };
+  auto b = [](int x, int y) { return static_cast<uint32_t>(y == 0 ? x : 31 - x); };
+  return {
+      16, std::move(masks), [=](int x, int y) { return r(x, y) << 10 | g(x, y) << 5 | b(x, y); },
+      [=](int x, int y) { return Bits5(r(x, y)) << 16 | Bits5(g(x, y)) << 8 | Bits5(b(x, y)); }};
+}
+
+Masked Rgb565() {
+  auto r = [](int x, int) { return static_cast<uint32_t>(x); };
+  auto g = [](int x, int y) {
+    return static_cast<uint32_t>(y == 0 ? 2 * x + 1 : (2 * x + y) % 64);
+  };
+  auto b = [](int x, int y) { return static_cast<uint32_t>(y == 0 ? x : 31 - x); };
+  return {
+      16,
+      {0xF800, 0x07E0, 0x001F},
+      [=](int x, int y) { return r(x, y) << 11 | g(x, y) << 5 | b(x, y); },
+      [=](int x, int y) { return Bits5(r(x, y)) << 16 | Bits6(g(x, y)) << 8 | Bits5(b(x, y)); }};
+}
+
+// 10 bits a channel, the top two bits of the pixel unused.
+Masked Rgb101010() {
+  auto r = [](int x, int) { return static_cast<uint32_t>(x * 33); };
+  auto g = [](int x, int y) { return static_cast<uint32_t>(y == 0 ? x * 33 : 1023 - x * 33); };
+  auto b = [](int x, int y) { return static_cast<uint32_t>(y == 0 ? x * 33 : y * 300 + x); };
+  return {
+      32,
+      {0x3FF00000, 0x000FFC00, 0x000003FF},
+      [=](int x, int y) { return r(x, y) << 20 | g(x, y) << 10 | b(x, y); },
+      [=](int x, int y) { return Bits10(r(x, y)) << 16 | Bits10(g(x, y)) << 8 | Bits10(b(x, y)); }};
+}
+
+PictureCase MaskedCase(const char* name, uint32_t header, Masked m) {
+  return {name, 32, 3,
+          [=] {
+            return fixture::BitmapFile({header,
+                                        32,
+                                        3,
+                                        static_cast<uint16_t>(m.bits),
+                                        m.masks.empty() ? 0u : 3u,
+                                        m.masks,
+                                        {},
+                                        fixture::PackedRows(32, 3, m.bits, m.stored)});
+          },
+          m.expected};
+}
+
+// A 64-byte (OS/2) header with 16-bit bit fields, the rows right after it:
+// QtGui's reader took the first 12 bytes of the rows for masks, and left the
+// top row unwritten.
+Bytes Os2BitfieldsRowsShort() {
+  return fixture::BitmapFile(
+      {64, 6, 4, 16, 3, {}, {}, fixture::PackedRows(6, 4, 16, [](int x, int y) {
+         return static_cast<uint32_t>(0x7C00 + x + y);
+       })});
+}
+
+// Palette indexes past a colour table of two entries: opaque black, as the
+// system's decoder gives.
+const std::vector<uint32_t> kTwoColours = {0xFF0033, 0x33CC66};
+
+uint32_t PastTheTable(int x, int y) {
+  const uint32_t index[] = {0, 1, 2, 200, 255};
+  return index[(x + y) % 5];
+}
+
+uint32_t TwoColoursOrBlack(uint32_t index) {
+  return index < kTwoColours.size() ? kTwoColours[index] : 0x000000;
+}
+
+// (1 bit a pixel: a table of one entry.)
+PictureCase IndexPastTable(const char* name, uint16_t depth) {
+  const uint32_t top = (1u << depth) - 1;
+  auto index = [top](int x, int y) { return std::min(PastTheTable(x, y), top); };
+  const std::vector<uint32_t> table(kTwoColours.begin(),
+                                    kTwoColours.begin() + (depth == 1 ? 1 : 2));
+  return {name, 7, 3,
+          [=] {
+            return fixture::BitmapFile(
+                {40, 7, 3, depth, 0, {}, table, fixture::PackedRows(7, 3, depth, index)});
+          },
+          [=](int x, int y) {
+            const uint32_t i = index(x, y);
+            return i < table.size() ? table[i] : 0x000000;
+          }};
+}
+
+// Run-length data, 8 and 4 bits a pixel, 6 x 2, with indexes past the table:
+// the bottom row of runs, the top one in absolute mode.
+PictureCase RunLengthPastTable(const char* name, uint16_t depth) {
+  const Bytes runs = depth == 8 ? Bytes{6, 1, 0, 0, 0, 6, 2, 200, 0, 1, 255, 3, 0, 0, 0, 1}
+                                : Bytes{6, 0x12, 0, 0, 0, 6, 0x2F, 0x91, 0xE0, 0, 0, 0, 0, 1};
+  const std::vector<uint32_t> bottom = depth == 8 ? std::vector<uint32_t>{1, 1, 1, 1, 1, 1}
+                                                  : std::vector<uint32_t>{1, 2, 1, 2, 1, 2};
+  const std::vector<uint32_t> top = depth == 8 ? std::vector<uint32_t>{2, 200, 0, 1, 255, 3}
+                                               : std::vector<uint32_t>{2, 15, 9, 1, 14, 0};
+  return {
+      name, 6, 2,
+      [=] {
+        return fixture::BitmapFile({40, 6, 2, depth, depth == 8 ? 1u : 2u, {}, kTwoColours, runs});
+      },
+      [=](int x, int y) { return TwoColoursOrBlack(y == 1 ? bottom[x] : top[x]); }};
+}
+
 class ToolPictures : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(ToolPictures, DecodeToTheBitmapsOwnPixels) {
@@ -154,6 +331,18 @@ TEST_P(ToolPictures, DecodeToTheBitmapsOwnPixels) {
   EXPECT_EQ(wrong, 0) << "pixels decoded wrongly";
 }
 
+// No pixel comes from memory the data did not fill: two decoders whose pixel
+// buffers are filled differently beforehand give the same picture.
+TEST_P(ToolPictures, NoPixelWithoutData) {
+  if (!PlatformDecodesPictures()) GTEST_SKIP() << "this build decodes no pictures";
+  const Bytes bitmap = GetParam().bitmap();
+  const Picture zeros = MakePlatformPictureLoader(0x00)->FromMemory(bitmap);
+  const Picture ones = MakePlatformPictureLoader(0x01)->FromMemory(bitmap);
+  ASSERT_EQ(zeros.width, ones.width);
+  ASSERT_EQ(zeros.height, ones.height);
+  EXPECT_TRUE(zeros.pixels == ones.pixels) << "pixels that depend on the buffer's former contents";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bitmaps, ToolPictures,
     ::testing::Values(
@@ -185,7 +374,25 @@ INSTANTIATE_TEST_SUITE_P(
         RunsLeavingPixelsOut("RunLengthEndsEarly", {6, 1, 0, 0, 3, 2, 0, 1}, false),
         RunsLeavingPixelsOut("RunLengthEndOfLineEarly", {6, 1, 0, 0, 3, 2, 0, 0, 0, 0, 0, 0, 0, 1},
                              false),
-        RunsLeavingPixelsOut("RunLengthJumps", {6, 1, 0, 0, 3, 2, 0, 2, 2, 0, 1, 3, 0, 1}, true)),
+        RunsLeavingPixelsOut("RunLengthJumps", {6, 1, 0, 0, 3, 2, 0, 2, 2, 0, 1, 3, 0, 1}, true),
+        // Other picture formats are no bitmap, in either build.
+        NoBitmap("PngInBitmap", Png), NoBitmap("GifInBitmap", Gif),
+        // Every info header form, with the masks where each holds them.
+        PalettedForm("Core12Paletted8", 12), PlainForm("Core12Plain24", 12),
+        PalettedForm("Core12Paletted8Wide", 12, 40000, 1), PalettedForm("V2Header52Paletted8", 52),
+        PlainForm("V3Header56Plain24", 56), MaskedCase("Bitfields16After40", 40, Rgb565()),
+        MaskedCase("Bitfields16In52", 52, Rgb565()), MaskedCase("Bitfields32In56", 56, Rgb101010()),
+        MaskedCase("Bitfields32In108", 108, Rgb101010()),
+        MaskedCase("Bitfields16In124", 124, Rgb555({0x7C00, 0x03E0, 0x001F})),
+        NoBitmap("Os2Header64BitfieldsRowsShort", Os2BitfieldsRowsShort),
+        // Channels scaled exactly: a full channel is 255.
+        MaskedCase("Plain16Rgb555", 40, Rgb555()),
+        MaskedCase("Bitfields32TenBits", 40, Rgb101010()),
+        // Palette indexes past the colour table: opaque black.
+        IndexPastTable("Paletted8IndexPastTable", 8), IndexPastTable("Paletted4IndexPastTable", 4),
+        IndexPastTable("Paletted1IndexPastTable", 1),
+        RunLengthPastTable("RunLength8IndexPastTable", 8),
+        RunLengthPastTable("RunLength4IndexPastTable", 4)),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
