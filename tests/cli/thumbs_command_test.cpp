@@ -5,6 +5,8 @@
 // picture commands leave no broken output and keep a page written before.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <atomic>
 #include <filesystem>
@@ -186,6 +188,56 @@ TEST_F(ThumbsCommand, LinksAtOutputNamesAreReplacedNeverFollowed) {
   ExpectPixels(out_ + "/kinds/0.png", Kinds()[ThumbnailPictureNumber(0, 5) - 1]);
   EXPECT_FALSE(fs::is_symlink(out_ + "/sample"));
   EXPECT_EQ(NamesIn(out_ + "/sample").size(), 3u);
+}
+
+// Picture files of other formats, whole and damaged, that QtGui's readers
+// report on stderr when they decode them.
+std::vector<fixture::Bytes> HostilePictures() {
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(0xFF336699u);
+  std::vector<fixture::Bytes> out;
+  for (const char* format : {"PNG", "JPG", "GIF", "PPM", "XPM"}) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    fixture::Bytes whole(bytes.begin(), bytes.end());
+    out.push_back(whole);
+    // Cut short, and with a flipped byte in its header.
+    out.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    if (whole.size() > 20) whole[18] ^= 0x5A;
+    out.push_back(whole);
+  }
+  return out;
+}
+
+// --quiet, and stderr that is no terminal, leave stderr empty whatever the
+// pictures hold: no decoder's message reaches it.
+TEST_F(ThumbsCommand, QuietLeavesStderrEmptyOnHostilePictures) {
+  std::vector<fixture::ObjectItem> objects;
+  std::vector<fixture::BitmapItem> bitmaps;
+  const std::vector<fixture::Bytes> pictures = HostilePictures();
+  for (size_t k = 0; k < pictures.size(); ++k) {
+    const auto id = static_cast<int16_t>(100 + k);
+    objects.push_back({"Object " + std::to_string(k), id, 10, 1, 1, id});
+    bitmaps.push_back({id, pictures[k]});
+  }
+  for (int n = 0; n < 4; ++n) {
+    files_.Write("hostile-" + std::to_string(n) + ".iff",
+                 fixture::ObjectFile(objects, {}, bitmaps));
+  }
+  const std::string files = testing::Quoted(files_.path());
+  const testing::ToolRun thumbs = Thumbs(files + " --all --jobs 2 --quiet");
+  EXPECT_EQ(thumbs.status, 0);
+  EXPECT_EQ(thumbs.err, "");
+  for (const std::string& args :
+       {"catalogue " + files + " --jobs 2 --quiet --out " + testing::Quoted(out_ + ".html"),
+        "scan " + files + " --jobs 2 --quiet",
+        "list " + testing::Quoted(files_.path() + "/hostile-0.iff") + " --json"}) {
+    const testing::ToolRun run = testing::RunTool(VELLMORA_TOOL, args, scratch_.path());
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_EQ(run.err, "") << args;
+  }
 }
 
 TEST_F(ThumbsCommand, RejectedFilesExitOneAndUsageErrorsTwo) {
