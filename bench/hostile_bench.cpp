@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "pictures/platform_loader.hpp"
 #include "fuzz/hostile_files.hpp"
+#include "pictures/platform_loader.hpp"
 #include "reader/object_file.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "pictures/qt_picture_loader.hpp"
 #include "reader/parse_iff.hpp"
 #include "samples/sample_file.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "windows/headless/headless_services.hpp"
 #include "windows/qt/dialogs.hpp"
 #include "windows/qt/main_window.hpp"
-#include "pictures/qt_picture_loader.hpp"
 #include "windows/qt/qt_services.hpp"
 
 namespace vellmora {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/limits.hpp"
-#include "pictures/platform_loader.hpp"
 #include "fuzz/hostile_files.hpp"
+#include "pictures/platform_loader.hpp"
 #include "reader/parse_iff.hpp"
 #include "samples/fixture_builder.hpp"
 #include "samples/sample_file.hpp"

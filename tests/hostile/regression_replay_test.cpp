@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "pictures/platform_loader.hpp"
 #include "fuzz/open_sequence.hpp"
 #include "fuzz/settings_sequence.hpp"
+#include "pictures/platform_loader.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace vellmora::hostile {

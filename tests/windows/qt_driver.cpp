@@ -17,12 +17,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "pictures/qt_picture_loader.hpp"
 #include "reader/parse_iff.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/windows/fake_dialogs.hpp"
 #include "tests/windows/viewer_driver.hpp"
 #include "windows/qt/main_window.hpp"
-#include "pictures/qt_picture_loader.hpp"
 #include "windows/qt/qt_services.hpp"
 
 namespace vellmora::testing {

@@ -8,9 +8,9 @@
 #include <QListWidget>
 #include <limits>
 
+#include "pictures/qt_picture_loader.hpp"
 #include "tests/windows/fake_dialogs.hpp"
 #include "windows/qt/picture_image.hpp"
-#include "pictures/qt_picture_loader.hpp"
 #include "windows/qt/qt_services.hpp"
 
 namespace vellmora::testing {

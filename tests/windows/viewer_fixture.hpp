@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "pictures/qt_picture_loader.hpp"
 #include "samples/fixture_builder.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/windows/fake_dialogs.hpp"
 #include "windows/qt/main_window.hpp"
-#include "pictures/qt_picture_loader.hpp"
 
 namespace vellmora::testing {
 

@@ -14,14 +14,14 @@
 
 #include <deque>
 
+#include "pictures/gdi_bitmaps.hpp"
+#include "pictures/gdi_picture_loader.hpp"
 #include "reader/parse_iff.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/windows/viewer_driver.hpp"
-#include "pictures/gdi_bitmaps.hpp"
 #include "windows/win32/control_ids.hpp"
 #include "windows/win32/dialogs.hpp"
 #include "windows/win32/main_window.hpp"
-#include "pictures/gdi_picture_loader.hpp"
 #include "windows/win32/wide_text.hpp"
 #include "windows/win32/win32_services.hpp"
 

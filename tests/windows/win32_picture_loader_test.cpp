@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "base/limits.hpp"
-#include "samples/fixture_builder.hpp"
-#include "tests/support/temp_folder.hpp"
 #include "pictures/gdi_bitmaps.hpp"
 #include "pictures/gdi_picture_loader.hpp"
+#include "samples/fixture_builder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace vellmora::testing {
 namespace {

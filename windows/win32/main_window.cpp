@@ -4,12 +4,12 @@
 
 #include <utility>
 
+#include "pictures/gdi_bitmaps.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
 #include "settings/startup_folder.hpp"
 #include "windows/common/file_filter.hpp"
 #include "windows/common/no_thumbnail.hpp"
-#include "pictures/gdi_bitmaps.hpp"
 #include "windows/win32/control_ids.hpp"
 #include "windows/win32/dialogs.hpp"
 #include "windows/win32/picture_box.hpp"
