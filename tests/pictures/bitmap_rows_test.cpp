@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "base/bitmap_file.hpp"
+#include "pictures/bitmap_layout.hpp"
 
 namespace vellmora {
 namespace {
@@ -50,7 +51,8 @@ TEST(BitmapLayout, ColourTableEntriesAreThreeBytesAfterACoreHeader) {
     SCOPED_TRACE(c.name);
     const uint64_t table_end = 14 + c.header_size + 256 * c.entry_size;
     // 5 pixels of 8 bits: rows of 8 bytes.
-    const Bytes bytes = Headers(c.header_size, 5, 3, 8, table_end + 3 * 8);
+    Bytes bytes = Headers(c.header_size, 5, 3, 8, table_end + 3 * 8);
+    Put(bytes, 10, static_cast<uint32_t>(table_end), 4);  // the rows right after the table
     const std::optional<BitmapLayout> layout = ReadBitmapLayout(bytes);
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->table_end, table_end);
