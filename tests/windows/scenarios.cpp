@@ -470,7 +470,7 @@ bool ShowsText(ControlKind kind) {
          kind == ControlKind::kCentredLabel || kind == ControlKind::kTextBox;
 }
 
-// The part of a control that shows something: a label's caption, a text
+// Where a control shows something: a label's caption, a text
 // box's line of text (the layout lets the rectangles of labels and text
 // boxes overlap, their text must not), or else the whole control.
 ViewerDriver::Rect Shown(const ControlLayout& c, const ViewerDriver::Rect& place,
