@@ -7,9 +7,9 @@
 
 #include "base/build_info.hpp"
 #include "pictures/platform_loader.hpp"
-#include "windows/qt/dialogs.hpp"
-#include "windows/qt/icon.hpp"
-#include "windows/qt/main_window.hpp"
+#include "ui/qt/dialogs.hpp"
+#include "ui/qt/icon.hpp"
+#include "ui/qt/main_window.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // sizes, as the icon file FILE (.ico) for the Windows program's resources.
 #include <cstdio>
 
-#include "windows/common/icon_picture.hpp"
+#include "ui/common/icon_picture.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

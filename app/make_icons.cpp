@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "windows/qt/icon.hpp"
-#include "windows/qt/picture_image.hpp"
+#include "ui/qt/icon.hpp"
+#include "ui/qt/picture_image.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

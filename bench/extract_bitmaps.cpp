@@ -10,7 +10,7 @@
 #include "base/temp_files.hpp"
 #include "reader/iff_layout.hpp"
 #include "reader/parse_iff.hpp"
-#include "windows/headless/headless_services.hpp"
+#include "ui/headless/headless_services.hpp"
 
 namespace fs = std::filesystem;
 

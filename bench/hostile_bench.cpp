@@ -9,14 +9,14 @@
 #include <functional>
 #include <string>
 
+#include "fixtures/fixture_builder.hpp"
 #include "fuzz/hostile_files.hpp"
 #include "pictures/platform_loader.hpp"
 #include "reader/object_file.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
-#include "samples/fixture_builder.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "windows/headless/headless_services.hpp"
+#include "ui/headless/headless_services.hpp"
 
 #ifdef __GLIBC__
 #include <malloc.h>

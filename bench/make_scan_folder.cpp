@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "samples/fixture_builder.hpp"
+#include "fixtures/fixture_builder.hpp"
 
 namespace {
 

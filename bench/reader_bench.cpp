@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "base/temp_files.hpp"
+#include "fixtures/sample_file.hpp"
 #include "pictures/qt_picture_loader.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
-#include "samples/sample_file.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "windows/headless/headless_services.hpp"
+#include "ui/headless/headless_services.hpp"
 
 namespace vellmora {
 namespace {

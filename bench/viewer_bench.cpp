@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/sample_file.hpp"
 #include "pictures/qt_picture_loader.hpp"
 #include "reader/parse_iff.hpp"
-#include "samples/sample_file.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "windows/headless/headless_services.hpp"
-#include "windows/qt/dialogs.hpp"
-#include "windows/qt/main_window.hpp"
-#include "windows/qt/qt_services.hpp"
+#include "ui/headless/headless_services.hpp"
+#include "ui/qt/dialogs.hpp"
+#include "ui/qt/main_window.hpp"
+#include "ui/qt/qt_services.hpp"
 
 namespace vellmora {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "samples/fixture_builder.hpp"
+#include "fixtures/fixture_builder.hpp"
 
 // Hand-made hostile object files, shared by the fuzz seeds, the hostile tests
 // and the hostile benchmark.

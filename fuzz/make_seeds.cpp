@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/fixture_builder.hpp"
+#include "fixtures/sample_file.hpp"
 #include "fuzz/hostile_files.hpp"
-#include "samples/fixture_builder.hpp"
-#include "samples/sample_file.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "reader/object_file.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
-#include "windows/headless/headless_services.hpp"
+#include "ui/headless/headless_services.hpp"
 
 namespace vellmora::hostile {
 

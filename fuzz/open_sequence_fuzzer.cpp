@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "fixtures/fixture_builder.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 #include "fuzz/open_sequence.hpp"
 #include "pictures/qt_picture_loader.hpp"
-#include "samples/fixture_builder.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The workspace stands in for the program folder and holds the object file.

@@ -2,11 +2,11 @@
 
 #include <variant>
 
+#include "fixtures/fixture_builder.hpp"
 #include "fuzz/findings.hpp"
-#include "samples/fixture_builder.hpp"
-#include "settings/read_value.hpp"
 #include "settings/profile_file.hpp"
 #include "settings/provider.hpp"
+#include "settings/read_value.hpp"
 #include "settings/wine_provider.hpp"
 #include "settings/wine_registry.hpp"
 

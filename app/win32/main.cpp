@@ -9,8 +9,8 @@
 #include <string>
 
 #include "pictures/platform_loader.hpp"
-#include "windows/win32/dialogs.hpp"
-#include "windows/win32/main_window.hpp"
+#include "ui/win32/dialogs.hpp"
+#include "ui/win32/main_window.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "samples/sample_file.hpp"
+#include "fixtures/sample_file.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "cli/commands.hpp"
 #include "cli/json_writer.hpp"
-#include "samples/fixture_builder.hpp"
-#include "samples/sample_file.hpp"
+#include "fixtures/fixture_builder.hpp"
+#include "fixtures/sample_file.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace vellmora {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "samples/sample_file.hpp"
+#include "fixtures/sample_file.hpp"
 #include "tests/cli/tool_run.hpp"
 
 namespace vellmora {
@@ -186,7 +186,7 @@ TEST(Samples, BundledSampleIsWhatTheBuilderMakes) {
       testing::ReadAll(std::string(VELLMORA_SOURCE_DIR) + "/samples/sample.iff");
   const fixture::Bytes made = fixture::SampleFile();
   EXPECT_EQ(bundled, std::string(made.begin(), made.end()))
-      << "run build/samples/make-samples samples to refresh the bundled sample";
+      << "run build/fixtures/make-samples samples to refresh the bundled sample";
 }
 
 }  // namespace

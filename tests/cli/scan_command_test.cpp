@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "fixtures/fixture_builder.hpp"
+#include "fixtures/sample_file.hpp"
 #include "fuzz/hostile_files.hpp"
-#include "samples/fixture_builder.hpp"
-#include "samples/sample_file.hpp"
 #include "tests/cli/tool_run.hpp"
 
 namespace vellmora {

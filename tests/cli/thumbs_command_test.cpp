@@ -14,8 +14,8 @@
 #include <functional>
 #include <thread>
 
+#include "fixtures/sample_file.hpp"
 #include "reader/object_list.hpp"
-#include "samples/sample_file.hpp"
 #include "tests/cli/tool_run.hpp"
 #include "tests/support/small_tmpfs.hpp"
 #include "tests/support/temp_folder.hpp"

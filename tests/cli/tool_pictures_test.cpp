@@ -12,9 +12,9 @@
 
 #include "base/png_writer.hpp"
 #include "cli/object_pictures.hpp"
+#include "fixtures/bitmap_builder.hpp"
+#include "fixtures/fixture_builder.hpp"
 #include "pictures/platform_loader.hpp"
-#include "samples/bitmap_builder.hpp"
-#include "samples/fixture_builder.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace vellmora::testing {

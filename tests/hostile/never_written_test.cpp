@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/fixture_builder.hpp"
+#include "fixtures/sample_file.hpp"
 #include "fuzz/open_sequence.hpp"
-#include "samples/fixture_builder.hpp"
-#include "samples/sample_file.hpp"
 #include "tests/support/recording_services.hpp"
 #include "tests/support/temp_folder.hpp"
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "base/limits.hpp"
+#include "fixtures/fixture_builder.hpp"
+#include "fixtures/sample_file.hpp"
 #include "fuzz/hostile_files.hpp"
 #include "pictures/platform_loader.hpp"
 #include "reader/parse_iff.hpp"
-#include "samples/fixture_builder.hpp"
-#include "samples/sample_file.hpp"
 #include "tests/support/recording_services.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "windows/headless/headless_services.hpp"
+#include "ui/headless/headless_services.hpp"
 
 namespace vellmora::hostile {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/fixture_builder.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
-#include "samples/fixture_builder.hpp"
 #include "tests/support/recording_services.hpp"
 #include "tests/support/system_reasons.hpp"
 #include "tests/support/temp_folder.hpp"

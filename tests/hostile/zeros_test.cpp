@@ -12,11 +12,11 @@
 #include <string>
 
 #include "base/file_reader.hpp"
+#include "fixtures/fixture_builder.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
-#include "samples/fixture_builder.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "windows/headless/headless_services.hpp"
+#include "ui/headless/headless_services.hpp"
 
 namespace vellmora::hostile {
 namespace {

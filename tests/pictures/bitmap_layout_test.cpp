@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/bitmap_builder.hpp"
 #include "pictures/bitmap_layout.hpp"
-#include "samples/bitmap_builder.hpp"
 
 namespace vellmora {
 namespace {

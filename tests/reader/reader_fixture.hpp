@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "fixtures/fixture_builder.hpp"
 #include "reader/parse_iff.hpp"
-#include "samples/fixture_builder.hpp"
 #include "tests/support/recording_services.hpp"
 #include "tests/support/temp_folder.hpp"
 

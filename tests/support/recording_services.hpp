@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/picture_loader.hpp"
-#include "windows/headless/headless_services.hpp"
+#include "ui/headless/headless_services.hpp"
 
 namespace vellmora::testing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "samples/fixture_builder.hpp"
+#include "fixtures/fixture_builder.hpp"
 
 namespace vellmora::testing {
 

@@ -1,3 +1,0 @@
-#pragma once
-#include "windows/win32/other.hpp"  // a sibling toolkit
-#include "reader/high.hpp"
