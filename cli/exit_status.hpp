@@ -5,18 +5,20 @@
 //   0  every file read loaded, and every output was written
 //   1  a file was rejected or could not be read, a folder could not be
 //      listed, an output could not be written, or a value did not resolve
-//   2  the command cannot run as given: a usage error, or a FILE or PATH named
-//      on the command line that cannot be opened or does not exist
+//   2  the command cannot run as given: a usage error, a FILE or PATH named
+//      on the command line that cannot be opened or does not exist, or an
+//      index (--db) that is no index, is damaged or is of a newer schema
 
 namespace vellmora::cli {
 
 enum class Ending {
-  kDone,          // everything read and written
-  kRejected,      // a file rejected, unreadable or cut short; a folder not listed
-  kWriteFailed,   // an output (stdout, a picture, a page, a folder) not written
-  kNotResolved,   // a registry or profile value, or the game's folder, not found
-  kUsage,         // the command line is wrong
-  kMissingInput,  // a FILE or PATH named on the command line cannot be opened
+  kDone,           // everything read and written
+  kRejected,       // a file rejected, unreadable or cut short; a folder not listed
+  kWriteFailed,    // an output (stdout, a picture, a page, a folder) not written
+  kNotResolved,    // a registry or profile value, or the game's folder, not found
+  kUsage,          // the command line is wrong
+  kMissingInput,   // a FILE or PATH named on the command line cannot be opened
+  kUnusableIndex,  // the index cannot be opened, read or written
 };
 
 constexpr int ExitStatusFor(Ending ending) {
@@ -29,6 +31,7 @@ constexpr int ExitStatusFor(Ending ending) {
       return 1;
     case Ending::kUsage:
     case Ending::kMissingInput:
+    case Ending::kUnusableIndex:
       return 2;
   }
   return 2;

@@ -20,25 +20,7 @@ void WriteMap(JsonWriter& w, const ResourceMap& map) {
 
 void WriteObject(JsonWriter& w, const ObjectEntry& o) {
   w.BeginObject();
-  w.Field("index", o.index);
-  w.Field("name", o.name);
-  w.Field("id", o.id);
-  w.Field("offset", o.offset);
-  w.Field("catalog_id", o.catalog_id);
-  w.Field("catalog_index", o.catalog_index);
-  w.Field("thumb_index", o.thumb_index);
-  if (o.picture > 0) {
-    w.Field("picture", o.picture);
-  } else {
-    w.NullField("picture");
-  }
-  w.Field("price", o.price);
-  w.Field("room_flags", o.room_flags);
-  w.Field("type_flags", o.type_flags);
-  w.Field("room", o.room);
-  w.Field("type", o.type);
-  w.Field("catalog_name", o.catalog_name);
-  w.Field("catalog_desc", o.catalog_desc);
+  WriteObjectFields(w, o);
   w.EndObject();
 }
 
@@ -78,14 +60,36 @@ std::string CsvNumber(int64_t value) {
   return std::to_string(value);
 }
 
+}  // namespace
+
+void WriteObjectFields(JsonWriter& w, const ObjectEntry& o) {
+  w.Field("index", o.index);
+  w.Field("name", o.name);
+  w.Field("id", o.id);
+  w.Field("offset", o.offset);
+  w.Field("catalog_id", o.catalog_id);
+  w.Field("catalog_index", o.catalog_index);
+  w.Field("thumb_index", o.thumb_index);
+  if (o.picture > 0) {
+    w.Field("picture", o.picture);
+  } else {
+    w.NullField("picture");
+  }
+  w.Field("price", o.price);
+  w.Field("room_flags", o.room_flags);
+  w.Field("type_flags", o.type_flags);
+  w.Field("room", o.room);
+  w.Field("type", o.type);
+  w.Field("catalog_name", o.catalog_name);
+  w.Field("catalog_desc", o.catalog_desc);
+}
+
 std::string Pad(const std::string& text, size_t width) {
   // Count characters, not bytes, so that UTF-8 names line up.
   size_t chars = 0;
   for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
   return chars >= width ? text : text + std::string(width - chars, ' ');
 }
-
-}  // namespace
 
 void AppendFileJson(std::string& out, const ObjectFile& file, int indent) {
   JsonWriter w(out, indent);
@@ -142,24 +146,32 @@ std::string CsvHeader() {
 }
 
 void AppendCsvRows(std::string& out, const ObjectFile& file) {
-  const std::string lead =
-      CsvTextField(file.path) + "," + CsvField(OutcomeName(file.outcome.outcome));
+  const std::string lead = CsvLead(file.path, file.outcome.outcome);
   if (file.objects.empty()) {
     out += lead + std::string(10, ',') + std::string(kCsvRecordEnd);
     return;
   }
   for (const ObjectEntry& o : file.objects) {
     // The size of the picture shown for the object, as the viewer shows it.
-    std::string width, height;
-    if (const Picture* shown = file.Shown(o)) {
-      width = CsvNumber(shown->width);
-      height = CsvNumber(shown->height);
-    }
-    out += lead + "," + CsvNumber(o.index) + "," + CsvTextField(o.name) + "," + CsvNumber(o.id) +
-           "," + CsvNumber(o.price) + "," + CsvField(o.room) + "," + CsvField(o.type) + "," +
-           CsvTextField(o.catalog_name) + "," + CsvTextField(o.catalog_desc) + "," + width + "," +
-           height + std::string(kCsvRecordEnd);
+    const Picture* shown = file.Shown(o);
+    AppendCsvObjectRow(out, lead, o, shown ? shown->width : 0, shown ? shown->height : 0);
   }
+}
+
+void AppendCsvObjectRow(std::string& out, std::string_view lead, const ObjectEntry& o, int width,
+                        int height) {
+  out += lead;
+  out += "," + CsvNumber(o.index) + "," + CsvTextField(o.name) + "," + CsvNumber(o.id) + "," +
+         CsvNumber(o.price) + "," + CsvField(o.room) + "," + CsvField(o.type) + "," +
+         CsvTextField(o.catalog_name) + "," + CsvTextField(o.catalog_desc) + ",";
+  if (width > 0) out += CsvNumber(width);
+  out += ",";
+  if (height > 0) out += CsvNumber(height);
+  out += kCsvRecordEnd;
+}
+
+std::string CsvLead(const std::string& path, Outcome outcome) {
+  return CsvTextField(path) + "," + CsvField(OutcomeName(outcome));
 }
 
 std::string ListTable(const ObjectFile& file) {

@@ -5,6 +5,9 @@
 #include "base/build_info.hpp"
 #include "cli/allocator.hpp"
 #include "cli/commands.hpp"
+#ifdef VELLMORA_WITH_INDEX
+#include "cli/index_commands.hpp"
+#endif
 #include "pictures/platform_loader.hpp"
 
 int main(int argc, char** argv) {
@@ -22,6 +25,11 @@ int main(int argc, char** argv) {
   vellmora::cli::AddReadValueCommand(app, run);
   vellmora::cli::AddThumbsCommand(app, run);
   vellmora::cli::AddCatalogueCommand(app, run);
+#ifdef VELLMORA_WITH_INDEX
+  vellmora::cli::AddIndexCommand(app, run);
+  vellmora::cli::AddFindCommand(app, run);
+  vellmora::cli::AddDuplicatesCommand(app, run);
+#endif
 
   try {
     app.parse(argc, argv);

@@ -11,13 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/sha256.hpp"
+
 namespace vellmora::cli {
 
 // Standard base64 (RFC 4648, with '=' padding).
 std::string Base64(std::span<const uint8_t> bytes);
-
-// The SHA-256 digest of `text` (FIPS 180-4).
-std::array<uint8_t, 32> Sha256(std::string_view text);
 
 // The policy source that allows exactly the inline script or style `text`:
 // 'sha256-<base64 of its digest>'.

@@ -1,0 +1,108 @@
+// vellmora duplicates [--format table|json] [--db FILE]: files of the index
+// with the same bytes, and objects held with the same name and thumbnail
+// pixels by files that differ.
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "cli/exit_status.hpp"
+#include "cli/index_access.hpp"
+#include "cli/index_commands.hpp"
+#include "cli/json_writer.hpp"
+#include "index/duplicates.hpp"
+
+namespace vellmora::cli {
+
+namespace {
+
+std::string Json(const index::Duplicates& found) {
+  std::string out;
+  JsonWriter w(out, 2);
+  w.BeginObject();
+  w.Key("files");
+  w.BeginArray();
+  for (const index::SameFiles& group : found.files) {
+    w.BeginObject();
+    w.Field("size", group.size);
+    w.Field("bytes_freed", group.BytesFreed());
+    w.Key("paths");
+    w.BeginArray();
+    for (const std::string& path : group.paths) w.String(path);
+    w.EndArray();
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("objects");
+  w.BeginArray();
+  for (const index::SameObjects& group : found.objects) {
+    w.BeginObject();
+    w.Field("name", group.name);
+    w.Field("thumbnail", HexDigest(group.picture));
+    w.Key("paths");
+    w.BeginArray();
+    for (const std::string& path : group.paths) w.String(path);
+    w.EndArray();
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+  out += '\n';
+  return out;
+}
+
+std::string Table(const index::Duplicates& found) {
+  std::string out;
+  int64_t freed = 0;
+  for (const index::SameFiles& group : found.files) freed += group.BytesFreed();
+  out += "Files with the same bytes: " + std::to_string(found.files.size()) + " groups, " +
+         std::to_string(freed) + " bytes freed by keeping one of each\n";
+  for (const index::SameFiles& group : found.files) {
+    out += "\n" + std::to_string(group.paths.size()) + " copies of " + std::to_string(group.size) +
+           " bytes:\n";
+    for (const std::string& path : group.paths) out += "  " + Printable(path) + "\n";
+  }
+  out += "\nObjects in files that differ, with the same name and thumbnail: " +
+         std::to_string(found.objects.size()) + "\n";
+  for (const index::SameObjects& group : found.objects) {
+    out += "\n" + Printable(group.name) + " (" + std::to_string(group.paths.size()) + " files):\n";
+    for (const std::string& path : group.paths) out += "  " + Printable(path) + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunDuplicates(const DuplicatesOptions& options, std::ostream& out, std::ostream& err) {
+  OpenedIndex opened = OpenIndexFor("duplicates", options.db, index::OpenMode::kRead, err);
+  if (!opened.db) return opened.status;
+  index::Duplicates found;
+  try {
+    found = index::FindDuplicates(*opened.db);
+  } catch (const SQLite::Exception& e) {
+    err << "vellmora duplicates: cannot read " << Printable(opened.path) << ": "
+        << Printable(e.what()) << "\n";
+    return ExitStatusFor(Ending::kUnusableIndex);
+  }
+  const std::string text = options.format == "json" ? Json(found) : Table(found);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (!out) {
+    err << "vellmora duplicates: cannot write the output\n";
+    return ExitStatusFor(Ending::kWriteFailed);
+  }
+  return ExitStatusFor(Ending::kDone);
+}
+
+void AddDuplicatesCommand(CLI::App& app, std::function<int()>& run) {
+  auto* command = app.add_subcommand(
+      "duplicates", "List indexed files with the same bytes, and objects held twice");
+  auto options = std::make_shared<DuplicatesOptions>();
+  command->add_option("--format", options->format, "table (default) or json")
+      ->check(CLI::IsMember({"table", "json"}));
+  AddDbOption(*command, options->db);
+  command->callback([&run, options] {
+    run = [options] { return RunDuplicates(*options, std::cout, std::cerr); };
+  });
+}
+
+}  // namespace vellmora::cli

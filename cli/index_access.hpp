@@ -1,0 +1,25 @@
+#pragma once
+
+// Opening the index for a command: the --db path or the default one, and the
+// message and exit status when it cannot be used.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "index/index_database.hpp"
+
+namespace vellmora::cli {
+
+struct OpenedIndex {
+  std::string path;
+  std::unique_ptr<SQLite::Database> db;  // null when it could not be opened
+  int status = 0;                        // the exit status then
+};
+
+OpenedIndex OpenIndexFor(const std::string& command, const std::string& db, index::OpenMode mode,
+                         std::ostream& err, index::OpenNotes* notes = nullptr);
+
+}  // namespace vellmora::cli

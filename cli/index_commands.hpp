@@ -1,0 +1,56 @@
+#pragma once
+
+// The commands over the collection index (Linux builds): `index` brings it
+// up to date, `find` and `duplicates` answer from it alone, and `catalogue
+// --db` writes the page from it. Each run function takes its options and the
+// streams it writes to, and returns the exit status.
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "cli/picture_pass.hpp"
+
+namespace vellmora::cli {
+
+struct IndexOptions {
+  PassOptions pass;
+  std::string db;  // empty: the default index
+  bool rebuild = false;
+  // For tests: stop as a killed run would, right after this many files were
+  // written (0: never).
+  size_t stop_after = 0;
+};
+int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err);
+
+struct FindOptions {
+  std::vector<std::string> words;
+  std::string room;
+  std::string type;
+  std::string sort = "name";
+  int64_t limit = -1;
+  std::string format = "table";
+  std::string db;
+};
+int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err);
+
+struct DuplicatesOptions {
+  std::string format = "table";
+  std::string db;
+};
+int RunDuplicates(const DuplicatesOptions& options, std::ostream& out, std::ostream& err);
+
+// Writes the catalogue page of everything the index at `db` holds.
+int RunCatalogueFromIndex(const std::string& db, const std::string& page, std::ostream& err);
+
+void AddIndexCommand(CLI::App& app, std::function<int()>& run);
+void AddFindCommand(CLI::App& app, std::function<int()>& run);
+void AddDuplicatesCommand(CLI::App& app, std::function<int()>& run);
+
+// The --db option of the commands over the index.
+void AddDbOption(CLI::App& command, std::string& db);
+
+}  // namespace vellmora::cli

@@ -1,0 +1,69 @@
+#include "index/duplicates.hpp"
+
+#include <algorithm>
+
+namespace vellmora::index {
+
+namespace {
+
+std::vector<SameFiles> SameFileGroups(SQLite::Database& db) {
+  SQLite::Statement s(db,
+                      "SELECT content_hash, size, path FROM files "
+                      "WHERE status <> 'cannot-open' AND content_hash IN ("
+                      "  SELECT content_hash FROM files WHERE status <> 'cannot-open' "
+                      "  GROUP BY content_hash HAVING COUNT(*) > 1) "
+                      "ORDER BY content_hash, path");
+  std::vector<SameFiles> groups;
+  std::string last;
+  while (s.executeStep()) {
+    const std::string hash = s.getColumn(0).getString();
+    if (groups.empty() || hash != last) {
+      groups.push_back({s.getColumn(1).getInt64(), {}});
+      last = hash;
+    }
+    groups.back().paths.push_back(s.getColumn(2).getString());
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const SameFiles& a, const SameFiles& b) {
+    if (a.BytesFreed() != b.BytesFreed()) return a.BytesFreed() > b.BytesFreed();
+    return a.paths.front() < b.paths.front();
+  });
+  return groups;
+}
+
+std::vector<SameObjects> SameObjectGroups(SQLite::Database& db) {
+  SQLite::Statement s(
+      db,
+      "WITH shown AS ("
+      "  SELECT DISTINCT o.name, o.picture_hash, f.path, f.content_hash "
+      "  FROM objects o JOIN files f ON f.id = o.file_id WHERE o.picture_hash IS NOT NULL), "
+      "groups AS ("
+      "  SELECT name, picture_hash FROM shown GROUP BY name, picture_hash "
+      "  HAVING COUNT(DISTINCT content_hash) > 1) "
+      "SELECT s.name, s.picture_hash, s.path FROM shown s "
+      "JOIN groups g ON g.name = s.name AND g.picture_hash = s.picture_hash "
+      "ORDER BY s.name, s.picture_hash, s.path");
+  std::vector<SameObjects> groups;
+  while (s.executeStep()) {
+    const std::string name = s.getColumn(0).getString();
+    const SQLite::Column hash = s.getColumn(1);
+    Sha256Digest picture{};
+    const auto* bytes = static_cast<const uint8_t*>(hash.getBlob());
+    std::copy_n(bytes, std::min<size_t>(picture.size(), static_cast<size_t>(hash.getBytes())),
+                picture.begin());
+    if (groups.empty() || groups.back().name != name || groups.back().picture != picture) {
+      groups.push_back({name, picture, {}});
+    }
+    std::vector<std::string>& paths = groups.back().paths;
+    std::string path = s.getColumn(2).getString();
+    if (paths.empty() || paths.back() != path) paths.push_back(std::move(path));
+  }
+  return groups;
+}
+
+}  // namespace
+
+Duplicates FindDuplicates(SQLite::Database& db) {
+  return {SameFileGroups(db), SameObjectGroups(db)};
+}
+
+}  // namespace vellmora::index

@@ -1,0 +1,222 @@
+#include "index/index_database.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace vellmora::index {
+
+namespace {
+
+// The database header's application id ("Vlmr"), by which an index of this
+// program is told from any other SQLite file before it is written or deleted.
+constexpr uint32_t kApplicationId = 0x566C6D72;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE files(
+  id INTEGER PRIMARY KEY,
+  path TEXT NOT NULL UNIQUE,
+  size INTEGER NOT NULL,
+  mtime_ns INTEGER NOT NULL,
+  device INTEGER NOT NULL,
+  inode INTEGER NOT NULL,
+  content_hash BLOB NOT NULL,
+  status TEXT NOT NULL,
+  message_title TEXT,
+  message_text TEXT,
+  error TEXT,
+  caption TEXT,
+  map_offset INTEGER,
+  map_size INTEGER,
+  object_list INTEGER,
+  catalog_list INTEGER,
+  bitmap_list INTEGER
+);
+CREATE INDEX files_by_content ON files(content_hash);
+CREATE TABLE pictures(
+  hash BLOB PRIMARY KEY,
+  width INTEGER NOT NULL,
+  height INTEGER NOT NULL,
+  png BLOB NOT NULL
+);
+CREATE TABLE objects(
+  id INTEGER PRIMARY KEY,
+  file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+  idx INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  object_id INTEGER NOT NULL,
+  offset INTEGER NOT NULL,
+  catalog_id INTEGER NOT NULL,
+  catalog_index INTEGER NOT NULL,
+  thumb_index INTEGER NOT NULL,
+  picture INTEGER NOT NULL,
+  price INTEGER NOT NULL,
+  room_flags INTEGER NOT NULL,
+  type_flags INTEGER NOT NULL,
+  room TEXT NOT NULL,
+  type TEXT NOT NULL,
+  catalog_name TEXT NOT NULL,
+  catalog_desc TEXT NOT NULL,
+  picture_hash BLOB
+);
+CREATE INDEX objects_by_file ON objects(file_id, idx);
+CREATE INDEX objects_by_picture ON objects(picture_hash);
+CREATE VIRTUAL TABLE object_words USING fts5(
+  name, catalog_name, catalog_desc, path,
+  content='', tokenize='unicode61 remove_diacritics 2'
+);
+)sql";
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The first 100 bytes of the file (fewer for a shorter file); empty when it
+// cannot be read.
+std::string Header(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) throw IndexError(path + ": " + std::strerror(errno));
+  std::array<char, 100> bytes{};
+  const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+  ::close(fd);
+  return got > 0 ? std::string(bytes.data(), static_cast<size_t>(got)) : std::string();
+}
+
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+// Whether the file at `path` is an index of this program by its header; an
+// empty file (one this program created and never wrote) counts as one.
+// Throws for a file that is no SQLite database or is another program's.
+void CheckIsIndex(const std::string& path) {
+  const std::string header = Header(path);
+  if (header.empty()) return;
+  if (header.size() < 100 || header.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) {
+    throw IndexError(path + " is not a vellmora index (not an SQLite database)");
+  }
+  if (BigEndian32(header, 68) != kApplicationId) {
+    throw IndexError(path + " is not a vellmora index (an SQLite database of another program)");
+  }
+}
+
+void RemoveIndexFiles(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string name = path + suffix;
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+      throw IndexError("cannot remove " + name + ": " + std::strerror(errno));
+    }
+  }
+}
+
+// Makes the file readable and writable by its owner only, before SQLite
+// opens it: the index lists the user's files. SQLite gives its WAL and
+// shared-memory files the same permissions.
+void CreateEmptyFile(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(parent, ignored);
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw IndexError("cannot create " + path + ": " + std::strerror(errno));
+  ::close(fd);
+}
+
+void CreateSchema(SQLite::Database& db) {
+  SQLite::Transaction transaction(db);
+  db.exec(kSchema);
+  db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+  db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  transaction.commit();
+}
+
+void DropEverything(SQLite::Database& db) {
+  SQLite::Transaction transaction(db);
+  for (const char* table : {"object_words", "objects", "pictures", "files"}) {
+    db.exec(std::string("DROP TABLE IF EXISTS ") + table);
+  }
+  transaction.commit();
+}
+
+std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode) {
+  const int flags = mode == OpenMode::kRead ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+  auto db = std::make_unique<SQLite::Database>(path, flags | SQLITE_OPEN_NOFOLLOW, 10000);
+  if (mode != OpenMode::kRead) {
+    db->exec("PRAGMA journal_mode = WAL");
+    db->exec("PRAGMA synchronous = NORMAL");
+  }
+  db->exec("PRAGMA foreign_keys = ON");
+  return db;
+}
+
+std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode mode,
+                                              OpenNotes* notes) {
+  const bool existed = Exists(path);
+  if (!existed) {
+    if (mode == OpenMode::kRead) {
+      throw IndexError("no index at " + path + " (vellmora index PATH... makes one)");
+    }
+    CreateEmptyFile(path);
+    if (notes) notes->created = true;
+  } else {
+    CheckIsIndex(path);
+    if (mode == OpenMode::kRebuild) {
+      RemoveIndexFiles(path);
+      CreateEmptyFile(path);
+      if (notes) notes->created = true;
+    }
+  }
+
+  std::unique_ptr<SQLite::Database> db = Connect(path, mode);
+  const int version = db->execAndGet("PRAGMA user_version").getInt();
+  if (version > kSchemaVersion) {
+    throw IndexError(path + " is an index of a newer vellmora (schema " + std::to_string(version) +
+                     "; this one reads " + std::to_string(kSchemaVersion) + ")");
+  }
+  if (version == kSchemaVersion) return db;
+  if (mode == OpenMode::kRead && version == 0) {
+    throw IndexError("no index at " + path + " yet (vellmora index PATH... makes one)");
+  }
+  if (mode == OpenMode::kRead) {
+    throw IndexError(path + " is an index of an older vellmora: run vellmora index to rebuild it");
+  }
+  if (version > 0) {
+    DropEverything(*db);
+    if (notes) notes->rebuilt_old_schema = true;
+  }
+  CreateSchema(*db);
+  return db;
+}
+
+}  // namespace
+
+std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mode,
+                                            OpenNotes* notes) {
+  try {
+    return OpenChecked(path, mode, notes);
+  } catch (const SQLite::Exception& e) {
+    throw IndexError(path + " cannot be used as an index: " + e.what());
+  }
+}
+
+std::string DefaultIndexPath() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
+    return std::string(cache) + "/vellmora/index.sqlite";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::string(home) + "/.cache/vellmora/index.sqlite";
+  }
+  return {};
+}
+
+}  // namespace vellmora::index

@@ -1,0 +1,259 @@
+#include "index/index_writer.hpp"
+
+#include "base/outcome.hpp"
+
+namespace vellmora::index {
+
+namespace {
+
+void BindDigest(SQLite::Statement& statement, int at, const Sha256Digest& digest) {
+  statement.bind(at, digest.data(), static_cast<int>(digest.size()));
+}
+
+void BindOptional(SQLite::Statement& statement, int at, const std::optional<std::string>& text) {
+  if (text) {
+    statement.bind(at, *text);
+  } else {
+    statement.bind(at);
+  }
+}
+
+// The FTS rows of a file's objects, for adding them, or for taking them out
+// again with the same values (the full-text table keeps no copy of them).
+constexpr const char* kWordsOfFile =
+    "INSERT INTO object_words(rowid, name, catalog_name, catalog_desc, path) "
+    "SELECT o.id, o.name, o.catalog_name, o.catalog_desc, f.path "
+    "FROM objects o JOIN files f ON f.id = o.file_id WHERE o.file_id = ?";
+constexpr const char* kUnwordsOfFile =
+    "INSERT INTO object_words(object_words, rowid, name, catalog_name, catalog_desc, path) "
+    "SELECT 'delete', o.id, o.name, o.catalog_name, o.catalog_desc, f.path "
+    "FROM objects o JOIN files f ON f.id = o.file_id WHERE o.file_id = ?";
+
+}  // namespace
+
+IndexWriter::IndexWriter(SQLite::Database& db)
+    : db_(db),
+      find_(db, "SELECT id, size, mtime_ns, device, inode, status FROM files WHERE path = ?"),
+      insert_file_(db,
+                   "INSERT INTO files(path, size, mtime_ns, device, inode, content_hash, status, "
+                   "message_title, message_text, error, caption, map_offset, map_size, "
+                   "object_list, catalog_list, bitmap_list) "
+                   "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      insert_object_(db,
+                     "INSERT INTO objects(file_id, idx, name, object_id, offset, catalog_id, "
+                     "catalog_index, thumb_index, picture, price, room_flags, type_flags, room, "
+                     "type, catalog_name, catalog_desc, picture_hash) "
+                     "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      insert_picture_(db,
+                      "INSERT OR IGNORE INTO pictures(hash, width, height, png) "
+                      "VALUES(?, ?, ?, ?)"),
+      words_of_file_(db, kWordsOfFile),
+      unwords_of_file_(db, kUnwordsOfFile) {}
+
+std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
+  find_.reset();
+  find_.bind(1, path);
+  if (!find_.executeStep()) return std::nullopt;
+  StoredFile stored;
+  stored.id = find_.getColumn(0).getInt64();
+  stored.stamp = {find_.getColumn(1).getInt64(), find_.getColumn(2).getInt64(),
+                  find_.getColumn(3).getInt64(), find_.getColumn(4).getInt64()};
+  stored.status = find_.getColumn(5).getString();
+  return stored;
+}
+
+bool IndexWriter::Put(const IndexedFile& file) {
+  SQLite::Transaction transaction(db_);
+  const std::optional<StoredFile> old = Find(file.path);
+  if (file.same_as) {
+    if (old && *file.same_as == old->id) {
+      // The same bytes under a new stamp (touched, or copied back in place).
+      SQLite::Statement restamp(
+          db_, "UPDATE files SET size = ?, mtime_ns = ?, device = ?, inode = ? WHERE id = ?");
+      restamp.bind(1, file.stamp.size);
+      restamp.bind(2, file.stamp.mtime_ns);
+      restamp.bind(3, file.stamp.device);
+      restamp.bind(4, file.stamp.inode);
+      restamp.bind(5, old->id);
+      restamp.exec();
+      transaction.commit();
+      return true;
+    }
+    SQLite::Statement exists(db_, "SELECT 1 FROM files WHERE id = ?");
+    exists.bind(1, *file.same_as);
+    if (!exists.executeStep()) return false;  // replaced since the worker asked
+  }
+  if (old) DeleteEntry(old->id);
+  const int64_t id = InsertFile(file);
+  if (file.same_as) {
+    CopyObjects(*file.same_as, id);
+  } else {
+    InsertObjects(id, file);
+  }
+  words_of_file_.reset();
+  words_of_file_.bind(1, id);
+  words_of_file_.exec();
+  transaction.commit();
+  return true;
+}
+
+void IndexWriter::DeleteEntry(int64_t file_id) {
+  unwords_of_file_.reset();
+  unwords_of_file_.bind(1, file_id);
+  unwords_of_file_.exec();
+  SQLite::Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
+  remove.bind(1, file_id);
+  remove.exec();
+}
+
+int64_t IndexWriter::InsertFile(const IndexedFile& in) {
+  const ObjectFile& file = in.file;
+  SQLite::Statement& s = insert_file_;
+  s.reset();
+  s.clearBindings();
+  s.bind(1, in.path);
+  s.bind(2, in.stamp.size);
+  s.bind(3, in.stamp.mtime_ns);
+  s.bind(4, in.stamp.device);
+  s.bind(5, in.stamp.inode);
+  BindDigest(s, 6, in.content);
+  if (in.same_as) {
+    // The statuses, messages and map of the file with the same bytes.
+    SQLite::Statement copy(db_,
+                           "SELECT status, message_title, message_text, error, caption, "
+                           "map_offset, map_size, object_list, catalog_list, bitmap_list "
+                           "FROM files WHERE id = ?");
+    copy.bind(1, *in.same_as);
+    copy.executeStep();
+    for (int c = 0; c < 10; ++c) {
+      const SQLite::Column value = copy.getColumn(c);
+      if (value.isNull()) {
+        s.bind(7 + c);
+      } else if (value.isInteger()) {
+        s.bind(7 + c, value.getInt64());
+      } else {
+        s.bind(7 + c, value.getString());
+      }
+    }
+  } else {
+    s.bind(7, OutcomeName(file.outcome.outcome));
+    const bool shown = !file.outcome.ok() && file.message.has_value();
+    BindOptional(s, 8, shown ? std::optional(file.message->title) : std::nullopt);
+    BindOptional(s, 9, shown ? std::optional(file.message->text) : std::nullopt);
+    BindOptional(s, 10,
+                 file.outcome.reason.empty() ? std::nullopt : std::optional(file.outcome.reason));
+    BindOptional(s, 11, file.caption);
+    if (file.map) {
+      s.bind(12, file.map->offset);
+      s.bind(13, file.map->size);
+      s.bind(14, file.map->object_list);
+      s.bind(15, file.map->catalog_list);
+      s.bind(16, file.map->bitmap_list);
+    }
+  }
+  s.exec();
+  return db_.getLastInsertRowid();
+}
+
+void IndexWriter::CopyObjects(int64_t from, int64_t to) {
+  SQLite::Statement copy(
+      db_,
+      "INSERT INTO objects(file_id, idx, name, object_id, offset, catalog_id, catalog_index, "
+      "thumb_index, picture, price, room_flags, type_flags, room, type, catalog_name, "
+      "catalog_desc, picture_hash) "
+      "SELECT ?, idx, name, object_id, offset, catalog_id, catalog_index, thumb_index, picture, "
+      "price, room_flags, type_flags, room, type, catalog_name, catalog_desc, picture_hash "
+      "FROM objects WHERE file_id = ? ORDER BY idx");
+  copy.bind(1, to);
+  copy.bind(2, from);
+  copy.exec();
+}
+
+void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
+  for (const IndexedPicture& picture : file.pictures) {
+    if (picture.png.empty()) continue;  // the index has it already
+    insert_picture_.reset();
+    BindDigest(insert_picture_, 1, picture.hash);
+    insert_picture_.bind(2, picture.width);
+    insert_picture_.bind(3, picture.height);
+    insert_picture_.bind(4, picture.png.data(), static_cast<int>(picture.png.size()));
+    insert_picture_.exec();
+  }
+  SQLite::Statement& s = insert_object_;
+  for (size_t k = 0; k < file.file.objects.size(); ++k) {
+    const ObjectEntry& o = file.file.objects[k];
+    s.reset();
+    s.clearBindings();
+    s.bind(1, file_id);
+    s.bind(2, o.index);
+    s.bind(3, o.name);
+    s.bind(4, o.id);
+    s.bind(5, o.offset);
+    s.bind(6, o.catalog_id);
+    s.bind(7, o.catalog_index);
+    s.bind(8, o.thumb_index);
+    s.bind(9, o.picture);
+    s.bind(10, o.price);
+    s.bind(11, o.room_flags);
+    s.bind(12, o.type_flags);
+    s.bind(13, o.room);
+    s.bind(14, o.type);
+    s.bind(15, o.catalog_name);
+    s.bind(16, o.catalog_desc);
+    const int shown = k < file.object_picture.size() ? file.object_picture[k] : -1;
+    if (shown >= 0) BindDigest(s, 17, file.pictures[static_cast<size_t>(shown)].hash);
+    s.exec();
+  }
+}
+
+std::vector<std::string> IndexWriter::PathsUnder(const std::string& root) {
+  // Byte order puts everything under "root/" between "root/" and "root0"
+  // ('0' follows '/'); BINARY text comparison is byte order.
+  SQLite::Statement select(db_,
+                           "SELECT path FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3) "
+                           "ORDER BY path");
+  const std::string folder = root.ends_with('/') ? root : root + "/";
+  std::string past = folder;
+  past.back() = '0';
+  select.bind(1, root);
+  select.bind(2, folder);
+  select.bind(3, past);
+  std::vector<std::string> paths;
+  while (select.executeStep()) paths.push_back(select.getColumn(0).getString());
+  return paths;
+}
+
+void IndexWriter::Remove(const std::string& path) {
+  SQLite::Transaction transaction(db_);
+  if (const std::optional<StoredFile> old = Find(path)) DeleteEntry(old->id);
+  transaction.commit();
+}
+
+void IndexWriter::RemoveUnshownPictures() {
+  db_.exec(
+      "DELETE FROM pictures WHERE NOT EXISTS "
+      "(SELECT 1 FROM objects WHERE objects.picture_hash = pictures.hash)");
+}
+
+IndexReadLookup::IndexReadLookup(const std::string& db_path)
+    : db_(db_path, SQLite::OPEN_READONLY, 10000),
+      content_(db_,
+               "SELECT id FROM files WHERE content_hash = ? AND status <> 'cannot-open' LIMIT 1"),
+      picture_(db_, "SELECT 1 FROM pictures WHERE hash = ?") {}
+
+std::optional<int64_t> IndexReadLookup::FileWithContent(const Sha256Digest& content) {
+  std::lock_guard lock(mutex_);
+  content_.reset();
+  BindDigest(content_, 1, content);
+  if (!content_.executeStep()) return std::nullopt;
+  return content_.getColumn(0).getInt64();
+}
+
+bool IndexReadLookup::HasPicture(const Sha256Digest& hash) {
+  std::lock_guard lock(mutex_);
+  picture_.reset();
+  BindDigest(picture_, 1, hash);
+  return picture_.executeStep();
+}
+
+}  // namespace vellmora::index

@@ -1,0 +1,70 @@
+#pragma once
+
+// The writes of one `index` run, on the run's own connection. Each file's
+// entry is replaced in one transaction, so a run that ends part way (Ctrl+C,
+// kill -9, a full disk) leaves every file either as it was or as it is now.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "index/indexed_file.hpp"
+
+namespace vellmora::index {
+
+// A file as the index holds it.
+struct StoredFile {
+  int64_t id = 0;
+  FileStamp stamp;
+  std::string status;  // OutcomeName of how it was read
+};
+
+class IndexWriter {
+ public:
+  explicit IndexWriter(SQLite::Database& db);
+
+  std::optional<StoredFile> Find(const std::string& path);
+  // Replaces the entry of `file.path` (or adds one) with `file`. False, with
+  // nothing written, when `file` takes the rows of a file whose entry has
+  // gone since: then it has to be read after all.
+  bool Put(const IndexedFile& file);
+  // The indexed paths at or under `root` (a folder or a file), in byte order.
+  std::vector<std::string> PathsUnder(const std::string& root);
+  void Remove(const std::string& path);
+  // Drops the pictures that no object shows any more.
+  void RemoveUnshownPictures();
+
+ private:
+  void DeleteEntry(int64_t file_id);
+  int64_t InsertFile(const IndexedFile& file);
+  void CopyObjects(int64_t from, int64_t to);
+  void InsertObjects(int64_t file_id, const IndexedFile& file);
+
+  SQLite::Database& db_;
+  SQLite::Statement find_;
+  SQLite::Statement insert_file_;
+  SQLite::Statement insert_object_;
+  SQLite::Statement insert_picture_;
+  SQLite::Statement words_of_file_;
+  SQLite::Statement unwords_of_file_;
+};
+
+// The lookups of the workers, on a read connection of their own, one at a
+// time: they see every file entry committed so far.
+class IndexReadLookup : public IndexLookup {
+ public:
+  explicit IndexReadLookup(const std::string& db_path);
+  std::optional<int64_t> FileWithContent(const Sha256Digest& content) override;
+  bool HasPicture(const Sha256Digest& hash) override;
+
+ private:
+  std::mutex mutex_;
+  SQLite::Database db_;
+  SQLite::Statement content_;
+  SQLite::Statement picture_;
+};
+
+}  // namespace vellmora::index

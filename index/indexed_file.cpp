@@ -1,0 +1,100 @@
+#include "index/indexed_file.hpp"
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include "base/limits.hpp"
+#include "base/png_writer.hpp"
+#include "pictures/platform_loader.hpp"
+
+namespace vellmora::index {
+
+namespace {
+
+// The file's bytes digested in pieces through positioned reads: for a file
+// too large to read whole, which the model then reads the same way.
+Sha256Digest DigestInPieces(FileReader& reader) {
+  constexpr int64_t kPiece = 1 << 20;
+  Sha256Hasher hasher;
+  for (int64_t at = 0; at < reader.Size(); at += kPiece) {
+    const std::vector<uint8_t> piece = reader.Bytes(at, kPiece);
+    hasher.Update(piece);
+  }
+  return hasher.Finish();
+}
+
+// Encodes the picture each object shows, each distinct one once.
+void EncodeShownPictures(IndexedFile& out, IndexLookup& lookup) {
+  std::map<int, int> by_number;  // image-list number -> index into out.pictures
+  for (const ObjectEntry& o : out.file.objects) {
+    int index = -1;
+    if (const Picture* shown = out.file.Shown(o)) {
+      const auto [it, added] = by_number.try_emplace(o.picture, -1);
+      if (added) {
+        IndexedPicture picture{PictureHash(*shown), shown->width, shown->height, {}};
+        if (!lookup.HasPicture(picture.hash)) picture.png = EncodePng(*shown);
+        it->second = static_cast<int>(out.pictures.size());
+        out.pictures.push_back(std::move(picture));
+      }
+      index = it->second;
+    }
+    out.object_picture.push_back(index);
+  }
+  out.file.pictures.clear();
+  out.file.pictures.shrink_to_fit();
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{static_cast<int64_t>(st.st_size),
+                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                   static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino)};
+}
+
+Sha256Digest PictureHash(const Picture& picture) {
+  Sha256Hasher hasher;
+  const uint32_t size[2] = {static_cast<uint32_t>(picture.width),
+                            static_cast<uint32_t>(picture.height)};
+  hasher.Update({reinterpret_cast<const uint8_t*>(size), sizeof size});
+  hasher.Update({reinterpret_cast<const uint8_t*>(picture.pixels.data()),
+                 picture.pixels.size() * sizeof(uint32_t)});
+  return hasher.Finish();
+}
+
+IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup) {
+  IndexedFile out;
+  out.path = path;
+  out.stamp = stamp;
+  FileReader reader;
+  std::string error;
+  if (!reader.Open(path, error)) {
+    out.file.path = path;
+    out.file.outcome = {Outcome::kCannotOpen, path, error};
+    return out;
+  }
+  std::vector<uint8_t> bytes;
+  if (reader.Size() <= kMaxWholeReadBytes) {
+    bytes = reader.Bytes(0, reader.Size());
+    out.content = Sha256(bytes);
+  } else {
+    out.content = DigestInPieces(reader);
+  }
+  out.same_as = lookup.FileWithContent(out.content);
+  if (out.same_as) return out;
+
+  if (!bytes.empty() || reader.Size() == 0) {
+    FileReader memory;
+    memory.OpenBytes(bytes);
+    out.file = ReadObjectFile(memory, path, &PlatformPictureLoader());
+  } else {
+    out.file = ReadObjectFile(reader, path, &PlatformPictureLoader());
+  }
+  EncodeShownPictures(out, lookup);
+  return out;
+}
+
+}  // namespace vellmora::index

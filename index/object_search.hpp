@@ -1,0 +1,57 @@
+#pragma once
+
+// The objects of the index that match a search: words matched as word
+// prefixes in any letter case by the full-text index, a room and a type,
+// in one of three orders. The user's words reach SQLite only as a bound
+// parameter, each quoted as one FTS5 string, so no character in them is
+// ever read as query syntax.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/sha256.hpp"
+#include "reader/object_file.hpp"
+
+namespace vellmora::index {
+
+enum class SortOrder { kName, kPrice, kFile };
+
+struct ObjectQuery {
+  std::vector<std::string> words;
+  // A room or type bit that the object's byte must have; 0 for objects
+  // whose byte has no bit set; nullopt for any.
+  std::optional<uint8_t> room;
+  std::optional<uint8_t> type;
+  SortOrder sort = SortOrder::kName;
+  int64_t limit = -1;  // -1: every match
+  int64_t offset = 0;
+};
+
+struct FoundObject {
+  std::string path;
+  ObjectEntry object;
+  std::optional<Sha256Digest> picture;  // the thumbnail shown, when there is one
+  int width = 0;
+  int height = 0;
+};
+
+// The FTS5 query that matches every word of `words` (each split at white
+// space) as a word prefix: "word"* for each, quotes doubled inside. Empty
+// when there are no words.
+std::string FtsQuery(const std::vector<std::string>& words);
+
+// Calls `found` for each match in order.
+void FindObjects(SQLite::Database& db, const ObjectQuery& query,
+                 const std::function<void(const FoundObject&)>& found);
+
+// The room or type bit whose text is `name` (any letter case), 0 for the
+// text of no bit; nullopt for a name that is neither.
+std::optional<uint8_t> RoomBitNamed(const std::string& name);
+std::optional<uint8_t> TypeBitNamed(const std::string& name);
+
+}  // namespace vellmora::index
