@@ -179,9 +179,14 @@ int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err) 
     const bool all_loaded = c.rejected == 0 && !walk->incomplete;
     return ExitStatusFor(all_loaded ? Ending::kDone : Ending::kRejected);
   } catch (const SQLite::Exception& e) {
-    err << "vellmora index: cannot write " << Printable(opened.path) << ": " << Printable(e.what())
-        << "\n";
-    return ExitStatusFor(Ending::kWriteFailed);
+    // A damaged index is unusable as given; anything else (a full disk, a
+    // failing device) is a write that failed.
+    const int code = e.getErrorCode() & 0xFF;
+    const bool damaged =
+        code == SQLITE_CORRUPT || code == SQLITE_NOTADB || index::IndexIsDamaged(*opened.db);
+    err << "vellmora index: " << (damaged ? "" : "cannot write ") << Printable(opened.path)
+        << (damaged ? " is damaged: " : ": ") << Printable(e.what()) << "\n";
+    return ExitStatusFor(damaged ? Ending::kUnusableIndex : Ending::kWriteFailed);
   }
 }
 

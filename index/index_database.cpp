@@ -209,6 +209,14 @@ std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mo
   }
 }
 
+bool IndexIsDamaged(SQLite::Database& db) {
+  try {
+    return db.execAndGet("PRAGMA quick_check(1)").getString() != "ok";
+  } catch (const SQLite::Exception&) {
+    return true;
+  }
+}
+
 std::string DefaultIndexPath() {
   if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
     return std::string(cache) + "/vellmora/index.sqlite";

@@ -45,6 +45,10 @@ struct OpenNotes {
 std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mode,
                                             OpenNotes* notes = nullptr);
 
+// Whether the index fails SQLite's quick integrity check: for telling, after
+// a statement failed, a damaged index from a write that failed.
+bool IndexIsDamaged(SQLite::Database& db);
+
 // The index's default place: $XDG_CACHE_HOME/vellmora/index.sqlite, or
 // ~/.cache/vellmora/index.sqlite. Empty when neither variable is set.
 std::string DefaultIndexPath();

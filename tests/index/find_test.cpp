@@ -1,0 +1,166 @@
+// `vellmora find` and `vellmora duplicates` on a small index: words as word
+// prefixes in any case, the user's text never read as FTS5 syntax, the room
+// and type filters, the orders; planted copies and objects held twice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "reader/resources.hpp"
+#include "tests/index/index_fixture.hpp"
+
+namespace vellmora::testing {
+namespace {
+
+class FindTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder();
+    const std::string tree = folder_->path() + "/tree";
+    std::filesystem::create_directories(tree);
+    auto put = [&](const std::string& name, const std::vector<Furniture>& items) {
+      ASSERT_TRUE(fixture::WriteFile(tree + "/" + name, FurnitureFile(items)));
+    };
+    // Rooms: 1 kitchen, 2 bedroom, 4 bathroom; types: 1 seating, 2 surfaces.
+    put("kitchen-set.iff", {{"Oak Chair", 120, 1, 1, 10}, {"Oak Table", 300, 1, 2, 11}});
+    put("bedroom.iff", {{"OAKLAND Bed", 900, 2, 4, 12, "Sleeps two."}});
+    put("odd.iff", {{"Lamp \"NEAR(\" OR - * x", 40, 4, 8, 13}, {"Caf\xE9 Stool", 60, 0, 0, 14}});
+    // The same chair in a file that differs, and a byte-identical copy.
+    put("more-chairs.iff", {{"Oak Chair", 120, 1, 1, 10}, {"Pine Stool", 55, 1, 1, 15}});
+    std::filesystem::copy_file(tree + "/bedroom.iff", tree + "/bedroom-copy.iff");
+    db_ = folder_->path() + "/index.sqlite";
+    ASSERT_EQ(Index({tree}, db_).status, 0);
+  }
+  static void TearDownTestSuite() { delete folder_; }
+
+  // The names found, in the order found.
+  static std::vector<std::string> Names(const cli::FindOptions& options) {
+    const CommandResult found = RunCommand(options, cli::RunFind);
+    EXPECT_EQ(found.status, 0) << found.err;
+    std::vector<std::string> names;
+    std::istringstream lines(found.out);
+    for (std::string line; std::getline(lines, line);) {
+      names.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
+    }
+    return names;
+  }
+  static cli::FindOptions Query(std::vector<std::string> words) {
+    cli::FindOptions options;
+    options.db = db_;
+    options.format = "ndjson";
+    options.words = std::move(words);
+    return options;
+  }
+
+  static TempFolder* folder_;
+  static std::string db_;
+};
+TempFolder* FindTest::folder_ = nullptr;
+std::string FindTest::db_;
+
+TEST_F(FindTest, WordsMatchWordPrefixesInAnyCaseAndSearchForThemselves) {
+  const std::string lamp = "Lamp \"NEAR(\" OR - * x";
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> names;  // by name, then file
+  };
+  const Case cases[] = {
+      {{"oak"}, {"Oak Chair", "Oak Chair", "Oak Table", "OAKLAND Bed", "OAKLAND Bed"}},
+      {{"OA", "tab"}, {"Oak Table"}},
+      {{"oak table"}, {"Oak Table"}},                // one argument, two words
+      {{"sleeps"}, {"OAKLAND Bed", "OAKLAND Bed"}},  // the description
+      {{"kitchen"}, {"Oak Chair", "Oak Table"}},     // the file's path
+      {{"cafe"}, {"Café Stool"}},                    // letters without their accents
+      {{"NEAR("}, {lamp}},
+      {{"OR"}, {lamp}},
+      {{"oak", "OR", "pine"}, {}},  // OR is a word here, not an operator
+      {{"\""}, {}},
+      {{"*"}, {}},
+      {{"-"}, {}},
+      {{"-oak"}, {"Oak Chair", "Oak Chair", "Oak Table", "OAKLAND Bed", "OAKLAND Bed"}},
+      {{"lamp\"near"}, {lamp}},
+      {{"NEAR(oak pine)"}, {}},
+      {{"name:oak"}, {}},
+      {{"^oak"}, {"Oak Chair", "Oak Chair", "Oak Table", "OAKLAND Bed", "OAKLAND Bed"}},
+      {{"nothing"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    EXPECT_EQ(Names(Query(c.words)), c.names);
+  }
+}
+
+TEST_F(FindTest, RoomAndTypeFilterAndTheOrdersSort) {
+  struct Case {
+    const char* room;
+    const char* type;
+    const char* sort;
+    int64_t limit;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"kitchen", "", "price", -1, {"Pine Stool", "Oak Chair", "Oak Chair", "Oak Table"}},
+      {"Kitchen", "seating", "name", -1, {"Oak Chair", "Oak Chair", "Pine Stool"}},
+      {"", "surfaces", "name", -1, {"Oak Table"}},
+      {"bathroom", "", "name", -1, {"Lamp \"NEAR(\" OR - * x"}},
+      {"", "", "price", 2, {"Lamp \"NEAR(\" OR - * x", "Pine Stool"}},
+      {"", "", "file", 3, {"OAKLAND Bed", "OAKLAND Bed", "Oak Chair"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.room) + "/" + c.type + "/" + c.sort);
+    cli::FindOptions options = Query({});
+    options.room = c.room;
+    options.type = c.type;
+    options.sort = c.sort;
+    options.limit = c.limit;
+    EXPECT_EQ(Names(options), c.names);
+  }
+  // The room of no bit is a room of its own.
+  cli::FindOptions none = Query({});
+  none.room = RoomTextFor(0);
+  EXPECT_EQ(Names(none), std::vector<std::string>{"Café Stool"});
+}
+
+TEST_F(FindTest, AnUnknownRoomIsAUsageErrorThatNamesTheRooms) {
+  cli::FindOptions options = Query({});
+  options.room = "attic";
+  const CommandResult found = RunCommand(options, cli::RunFind);
+  EXPECT_EQ(found.status, 2);
+  EXPECT_EQ(found.out, "");
+  EXPECT_NE(found.err.find("\"Kitchen\""), std::string::npos) << found.err;
+}
+
+TEST_F(FindTest, CsvHasTheColumnsOfScan) {
+  cli::FindOptions options = Query({"pine"});
+  options.format = "csv";
+  const CommandResult found = RunCommand(options, cli::RunFind);
+  EXPECT_EQ(found.out.substr(0, found.out.find("\r\n")),
+            "file,status,index,name,id,price,room,type,catalog_name,catalog_desc,"
+            "thumbnail_width,thumbnail_height");
+  EXPECT_NE(found.out.find("/more-chairs.iff,ok,1,Pine Stool,2001,55,Kitchen,Seating,Pine Stool,"
+                           "A fine thing.,4,4\r\n"),
+            std::string::npos)
+      << found.out;
+}
+
+TEST_F(FindTest, DuplicatesAreTheCopiesAndTheObjectsHeldTwice) {
+  cli::DuplicatesOptions options;
+  options.db = db_;
+  options.format = "json";
+  const CommandResult found = RunCommand(options, cli::RunDuplicates);
+  ASSERT_EQ(found.status, 0) << found.err;
+  const nlohmann::json json = nlohmann::json::parse(found.out);
+  const std::string tree = folder_->path() + "/tree/";
+  ASSERT_EQ(json.at("files").size(), 1u);
+  const nlohmann::json& copies = json.at("files")[0];
+  EXPECT_EQ(copies.at("paths"), nlohmann::json({tree + "bedroom-copy.iff", tree + "bedroom.iff"}));
+  EXPECT_EQ(copies.at("bytes_freed"), copies.at("size"));
+  // The chair is in two files that differ; the bed only in two copies of one.
+  ASSERT_EQ(json.at("objects").size(), 1u);
+  EXPECT_EQ(json.at("objects")[0].at("name"), "Oak Chair");
+  EXPECT_EQ(json.at("objects")[0].at("paths"),
+            nlohmann::json({tree + "kitchen-set.iff", tree + "more-chairs.iff"}));
+}
+
+}  // namespace
+}  // namespace vellmora::testing

@@ -1,0 +1,148 @@
+// The index file itself: a --db that is no index, is damaged or is of a newer
+// schema is refused with a message and exit status 2 and left as it was;
+// --rebuild replaces only an index. And a file with the bytes of an indexed
+// one takes its rows without being decoded.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "index/indexed_file.hpp"
+#include "tests/index/index_fixture.hpp"
+
+namespace vellmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Sql(const std::string& db, const std::string& statements) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(handle, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(handle);
+  sqlite3_close(handle);
+}
+
+class IndexFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(Tree());
+    ASSERT_TRUE(fixture::WriteFile(Tree() + "/a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}})));
+  }
+  std::string Tree() const { return folder_.path() + "/tree"; }
+  std::string Db() const { return folder_.path() + "/index.sqlite"; }
+
+  TempFolder folder_;
+};
+
+TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a text file",
+       [](const std::string& db) { fixture::WriteFile(db, fixture::TextBytes("my notes\n")); },
+       "is not a vellmora index (not an SQLite database)"},
+      {"another program's database",
+       [](const std::string& db) { Sql(db, "CREATE TABLE photos(id INTEGER);"); },
+       "is not a vellmora index (an SQLite database of another program)"},
+      {"an index of a newer schema",
+       [this](const std::string& db) {
+         ASSERT_EQ(Index({Tree()}, db).status, 0);
+         Sql(db, "PRAGMA user_version = 99;");
+       },
+       "is an index of a newer vellmora (schema 99"},
+      {"a damaged index",
+       [this](const std::string& db) {
+         ASSERT_EQ(Index({Tree()}, db).status, 0);
+         Sql(db, "PRAGMA wal_checkpoint(TRUNCATE);");
+         // Every page after the first overwritten with garbage.
+         fixture::Bytes bytes(fs::file_size(db));
+         std::FILE* f = std::fopen(db.c_str(), "rb");
+         ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+         std::fclose(f);
+         for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+         fixture::WriteFile(db, bytes);
+       },
+       "index.sqlite"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Db());
+    fs::remove(Db() + "-wal");
+    fs::remove(Db() + "-shm");
+    c.make(Db());
+    const std::string before = ReadAll(Db());
+    for (const bool rebuild : {false, true}) {
+      if (rebuild && std::string(c.what).find("index") != std::string::npos) continue;
+      const CommandResult run = Index({Tree()}, Db(), 0, rebuild);
+      EXPECT_EQ(run.status, 2) << run.out;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const CommandResult found = Find(Db(), {"oak"});
+    EXPECT_EQ(found.status, 2) << found.out;
+    EXPECT_NE(found.err.find(c.message), std::string::npos) << found.err;
+    EXPECT_EQ(ReadAll(Db()), before) << "the file was changed";
+  }
+}
+
+TEST_F(IndexFileTest, RebuildStartsAnIndexAfresh) {
+  ASSERT_EQ(Index({Tree()}, Db()).status, 0);
+  Sql(Db(), "PRAGMA user_version = 99;");
+  const CommandResult run = Index({Tree()}, Db(), 0, true);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "1 added, 0 changed, 0 removed, 0 unchanged, 0 rejected\n");
+  EXPECT_NE(Find(Db(), {"oak"}).out.find("Oak Chair"), std::string::npos);
+}
+
+TEST_F(IndexFileTest, FindWithoutAnIndexSaysHowToMakeOne) {
+  const CommandResult found = Find(Db(), {"oak"});
+  EXPECT_EQ(found.status, 2);
+  EXPECT_NE(found.err.find("vellmora index PATH"), std::string::npos) << found.err;
+  EXPECT_FALSE(fs::exists(Db())) << "reading made an index";
+}
+
+// Answers that a file with any bytes is indexed already.
+class EverythingIndexed : public index::IndexLookup {
+ public:
+  std::optional<int64_t> FileWithContent(const Sha256Digest& content) override {
+    asked = content;
+    return 7;
+  }
+  bool HasPicture(const Sha256Digest&) override { return true; }
+  Sha256Digest asked{};
+};
+
+class NothingIndexed : public index::IndexLookup {
+ public:
+  std::optional<int64_t> FileWithContent(const Sha256Digest&) override { return std::nullopt; }
+  bool HasPicture(const Sha256Digest& hash) override { return hash == known; }
+  Sha256Digest known{};
+};
+
+TEST_F(IndexFileTest, AFileWithKnownBytesIsNotDecodedAndKnownPicturesAreNotEncoded) {
+  const std::string path = Tree() + "/a.iff";
+  const index::FileStamp stamp = *index::StampOf(path);
+  EverythingIndexed indexed;
+  const index::IndexedFile same = index::PrepareFile(path, stamp, indexed);
+  EXPECT_EQ(same.same_as, std::optional<int64_t>(7));
+  EXPECT_EQ(same.content, Sha256(ReadAll(path)));
+  EXPECT_EQ(indexed.asked, same.content);
+  EXPECT_TRUE(same.file.objects.empty()) << "the file was read although its rows are taken";
+  EXPECT_TRUE(same.pictures.empty());
+
+  NothingIndexed nothing;
+  const index::IndexedFile read = index::PrepareFile(path, stamp, nothing);
+  ASSERT_EQ(read.file.objects.size(), 1u);
+  ASSERT_EQ(read.pictures.size(), 1u);
+  EXPECT_FALSE(read.pictures[0].png.empty());
+  EXPECT_TRUE(read.file.pictures.empty()) << "decoded pixels are kept after encoding";
+  nothing.known = read.pictures[0].hash;
+  EXPECT_TRUE(index::PrepareFile(path, stamp, nothing).pictures[0].png.empty())
+      << "a picture the index holds is encoded again";
+}
+
+}  // namespace
+}  // namespace vellmora::testing

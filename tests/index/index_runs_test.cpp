@@ -1,0 +1,197 @@
+// Runs of `vellmora index` over a tree that changes between them: what each
+// run counts, that the index then equals a fresh index of the same tree, and
+// that a run stopped part way (by the test hook, or by kill -9) is completed
+// by the next.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "tests/index/index_fixture.hpp"
+
+extern char** environ;
+
+namespace vellmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Everything the index says of the tree, with the tree's folder cut from the
+// paths, so that two indexes of equal trees compare equal.
+std::string Dump(const std::string& db, const std::string& root) {
+  std::string text = Find(db, {}).out;
+  for (size_t at = 0; (at = text.find(root, at)) != std::string::npos;) text.erase(at, root.size());
+  return text;
+}
+
+class IndexRunsTest : public ::testing::Test {
+ protected:
+  std::string Tree() const { return folder_.path() + "/tree"; }
+  std::string Db() const { return folder_.path() + "/index.sqlite"; }
+  void Put(const std::string& name, const fixture::Bytes& bytes) {
+    fs::create_directories(fs::path(Tree() + "/" + name).parent_path());
+    ASSERT_TRUE(fixture::WriteFile(Tree() + "/" + name, bytes));
+  }
+  // A fresh index of the tree as it is now, in a folder of its own.
+  std::string FreshDump() {
+    const std::string fresh = folder_.path() + "/fresh.sqlite";
+    fs::remove(fresh);
+    EXPECT_LE(Index({Tree()}, fresh).status, 1);
+    return Dump(fresh, Tree());
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 0x101010}}));
+  Put("b.iff", FurnitureFile({{"Pine Table", 200, 2, 2, 0x202020}}));
+  Put("c.iff", FurnitureFile({{"Brass Lamp", 50, 4, 4, 0x303030}}));
+  Put("bad.iff", fixture::TextBytes("not an object file"));
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* summary;
+    int status;
+  };
+  const Step steps[] = {
+      {"first run", [] {}, "4 added, 0 changed, 0 removed, 0 unchanged, 1 rejected\n", 1},
+      {"nothing changed", [] {}, "0 added, 0 changed, 0 removed, 4 unchanged, 1 rejected\n", 1},
+      {"a file changed",
+       [&] {
+         Put("b.iff", FurnitureFile({{"Birch Table", 210, 2, 2, 0x212121}}));
+       },
+       "0 added, 1 changed, 0 removed, 3 unchanged, 1 rejected\n", 1},
+      {"a file added",
+       [&] {
+         Put("sub/d.iff", FurnitureFile({{"Elm Bed", 900, 8, 8, 0x404040}}));
+       },
+       "1 added, 0 changed, 0 removed, 4 unchanged, 1 rejected\n", 1},
+      {"a file removed", [&] { fs::remove(Tree() + "/c.iff"); },
+       "0 added, 0 changed, 1 removed, 4 unchanged, 1 rejected\n", 1},
+      {"a file renamed", [&] { fs::rename(Tree() + "/a.iff", Tree() + "/sub/e.iff"); },
+       "1 added, 0 changed, 1 removed, 3 unchanged, 1 rejected\n", 1},
+      {"a file copied", [&] { fs::copy_file(Tree() + "/sub/d.iff", Tree() + "/f.iff"); },
+       "1 added, 0 changed, 0 removed, 4 unchanged, 1 rejected\n", 1},
+      {"the bad file fixed",
+       [&] {
+         Put("bad.iff", FurnitureFile({{"Good Rug", 5, 1, 1, 9}}));
+       },
+       "0 added, 1 changed, 0 removed, 4 unchanged, 0 rejected\n", 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const CommandResult run = Index({Tree()}, Db());
+    EXPECT_EQ(run.out, step.summary);
+    EXPECT_EQ(run.status, step.status) << run.err;
+    EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
+  }
+  const std::string all = Find(Db(), {}, "table", "name").out;
+  EXPECT_EQ(all.find("Pine Table"), std::string::npos) << "the changed file's old object stays";
+  EXPECT_EQ(all.find("Brass Lamp"), std::string::npos) << "the removed file's object stays";
+  EXPECT_NE(Find(Db(), {"oak"}).out.find("/sub/e.iff\""), std::string::npos)
+      << "the renamed file's object is not found under its new name";
+}
+
+TEST_F(IndexRunsTest, OnlyTheFilesUnderTheIndexedPathsLeaveIt) {
+  Put("one/a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
+  Put("two/b.iff", FurnitureFile({{"Pine Table", 200, 2, 2, 2}}));
+  Put("one-more/c.iff", FurnitureFile({{"Brass Lamp", 50, 4, 4, 3}}));
+  EXPECT_EQ(Index({Tree()}, Db()).status, 0);
+  // Indexing one folder alone leaves the others' files, including the one
+  // whose name only begins like it.
+  const CommandResult run = Index({Tree() + "/one/"}, Db());
+  EXPECT_EQ(run.out, "0 added, 0 changed, 0 removed, 1 unchanged, 0 rejected\n");
+  EXPECT_NE(Find(Db(), {"lamp"}).out.find("one-more/c.iff"), std::string::npos);
+  EXPECT_NE(Find(Db(), {"pine"}).out.find("two/b.iff"), std::string::npos);
+}
+
+TEST_F(IndexRunsTest, TheIndexWritesNothingInTheTreeAndOnlyItsOwnerReadsIt) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
+  const auto before = fs::last_write_time(Tree() + "/a.iff");
+  EXPECT_EQ(Index({Tree()}, Db()).status, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Tree())) names.push_back(entry.path().string());
+  EXPECT_EQ(names, std::vector<std::string>{Tree() + "/a.iff"});
+  EXPECT_EQ(fs::last_write_time(Tree() + "/a.iff"), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(Db().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(IndexRunsTest, AStoppedRunIsCompletedByTheNext) {
+  for (int i = 0; i < 6; ++i) {
+    Put("f" + std::to_string(i) + ".iff",
+        FurnitureFile({{"Thing " + std::to_string(i), 1, 1, 1, static_cast<uint32_t>(i)}}));
+  }
+  EXPECT_EQ(Index({Tree()}, Db(), 2).out, "") << "the stopped run went on";
+  const CommandResult next = Index({Tree()}, Db());
+  EXPECT_EQ(next.out, "4 added, 0 changed, 0 removed, 2 unchanged, 0 rejected\n");
+  EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
+}
+
+TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
+  for (int i = 0; i < 400; ++i) {
+    std::vector<Furniture> items;
+    for (int k = 0; k < 12; ++k) {
+      items.push_back({"Item " + std::to_string(i) + "." + std::to_string(k), 1, 1, 1,
+                       static_cast<uint32_t>(i * 64 + k)});
+    }
+    Put("f" + std::to_string(i) + ".iff", FurnitureFile(items));
+  }
+  const std::string tree = Tree(), db = Db();
+  const char* argv[] = {VELLMORA_TOOL, "index",    "--quiet",    "--jobs", "1",
+                        "--db",        db.c_str(), tree.c_str(), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, VELLMORA_TOOL, nullptr, nullptr, const_cast<char**>(argv), environ),
+            0);
+  // Killed once the index holds some files, while it writes more.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string dump = fs::exists(db) ? Find(db, {}).out : "";
+    if (dump.find("\"Item ") != std::string::npos) break;
+  }
+  ::kill(child, SIGKILL);
+  int wstatus = 0;
+  ::waitpid(child, &wstatus, 0);
+  ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the run ended before it was killed: make the tree larger";
+
+  const CommandResult next = Index({Tree()}, Db());
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.out.find("0 unchanged"), std::string::npos) << "the killed run wrote nothing";
+  EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
+}
+
+TEST_F(IndexRunsTest, FindReadsWhileIndexWrites) {
+  Put("first.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
+  ASSERT_EQ(Index({Tree()}, Db()).status, 0);
+  for (int i = 0; i < 150; ++i) {
+    Put("f" + std::to_string(i) + ".iff",
+        FurnitureFile({{"Thing " + std::to_string(i), 1, 1, 1, static_cast<uint32_t>(i)}}));
+  }
+  CommandResult indexing;
+  std::thread writer([&] { indexing = Index({Tree()}, Db()); });
+  int reads = 0;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  for (; reads < 200; ++reads) {
+    const CommandResult found = Find(Db(), {"oak"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    ASSERT_NE(found.out.find("Oak Chair"), std::string::npos);
+  }
+  writer.join();
+  EXPECT_EQ(indexing.status, 0) << indexing.err;
+  EXPECT_EQ(indexing.out, "150 added, 0 changed, 0 removed, 1 unchanged, 0 rejected\n");
+}
+
+}  // namespace
+}  // namespace vellmora::testing
