@@ -40,4 +40,12 @@ const char* OutcomeName(Outcome outcome) {
   return "none";
 }
 
+Outcome OutcomeNamed(std::string_view name) {
+  for (Outcome outcome : {Outcome::kOk, Outcome::kEmptyPath, Outcome::kCannotOpen,
+                          Outcome::kNotAnIff, Outcome::kNoResourceMap, Outcome::kFailed}) {
+    if (name == OutcomeName(outcome)) return outcome;
+  }
+  return Outcome::kNone;
+}
+
 }  // namespace vellmora

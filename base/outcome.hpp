@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vellmora {
 
@@ -40,7 +41,9 @@ inline constexpr const char* kNoMapText =
 // kNone, kOk and kEmptyPath, which are no failure.
 std::string OutcomeText(const OutcomeRecord& record);
 
-// A short, stable name for machine-readable output ("ok", "cannot-open", ...).
+// A short, stable name for machine-readable output ("ok", "cannot-open", ...),
+// and the outcome a name stands for (kNone for no such name).
 const char* OutcomeName(Outcome outcome);
+Outcome OutcomeNamed(std::string_view name);
 
 }  // namespace vellmora

@@ -8,6 +8,9 @@
 
 #include "cli/catalogue_page.hpp"
 #include "cli/commands.hpp"
+#ifdef VELLMORA_WITH_INDEX
+#include "cli/index_commands.hpp"
+#endif
 #include "cli/object_pictures.hpp"
 #include "cli/parallel_pass.hpp"
 #include "cli/picture_pass.hpp"
@@ -20,9 +23,17 @@ namespace {
 struct CatalogueOptions {
   PassOptions pass;
   std::string out;
+  std::string db;  // the index to write the page from, instead of PATHs
 };
 
 int RunCatalogue(const CatalogueOptions& options) {
+#ifdef VELLMORA_WITH_INDEX
+  if (!options.db.empty()) return RunCatalogueFromIndex(options.db, options.out, std::cerr);
+#endif
+  if (options.pass.paths.empty()) {
+    std::cerr << "vellmora catalogue: PATH is required (or --db with an index)\n";
+    return ExitStatusFor(Ending::kUsage);
+  }
   const std::optional<FolderWalk> walk = WalkForCommand("catalogue", options.pass.paths);
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
   const std::vector<std::string>& files = walk->files;
@@ -54,6 +65,12 @@ void AddCatalogueCommand(CLI::App& app, std::function<int()>& run) {
   auto options = std::make_shared<CatalogueOptions>();
   AddPassOptions(*command, options->pass);
   command->add_option("--out", options->out, "The page to write (FILE.html)")->required();
+#ifdef VELLMORA_WITH_INDEX
+  CLI::Option* paths = command->get_option("PATH");
+  paths->required(false);
+  command->add_option("--db", options->db, "Write the page of this index instead of reading PATHs")
+      ->excludes(paths);
+#endif
   command->callback([&run, options] { run = [options] { return RunCatalogue(*options); }; });
 }
 

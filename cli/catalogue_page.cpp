@@ -79,25 +79,29 @@ void AppendJoined(Pieces& out, const std::vector<std::string>& lists) {
 
 }  // namespace
 
+void AddCatalogueCard(CatalogueFile& file, const ObjectEntry& object, int picture) {
+  file.cards.push_back(OpenCard(file.file, object));
+  file.card_pictures.push_back(picture);
+}
+
+int AddCataloguePicture(CatalogueFile& file, const std::vector<uint8_t>& png) {
+  if (png.empty()) return -1;
+  file.pictures.push_back({Sha256(Text(png)), Base64(png)});
+  return static_cast<int>(file.pictures.size()) - 1;
+}
+
 CatalogueFile PrepareCatalogueFile(const ObjectFile& file) {
   CatalogueFile out{file.path, file.Loaded(), RejectionReason(file.outcome), {}, {}, {}};
   if (!out.loaded) return out;
   std::map<int, int> encoded;  // picture number -> index into out.pictures
   for (const ObjectEntry& o : file.objects) {
-    out.cards.push_back(OpenCard(file.path, o));
     int shown_index = -1;
     if (const Picture* shown = file.Shown(o)) {
       const auto [it, added] = encoded.try_emplace(o.picture, -1);
-      if (added) {
-        const std::vector<uint8_t> png = EncodePng(*shown);
-        if (!png.empty()) {
-          it->second = static_cast<int>(out.pictures.size());
-          out.pictures.push_back({Sha256(Text(png)), Base64(png)});
-        }
-      }
+      if (added) it->second = AddCataloguePicture(out, EncodePng(*shown));
       shown_index = it->second;
     }
-    out.card_pictures.push_back(shown_index);
+    AddCatalogueCard(out, o, shown_index);
   }
   return out;
 }

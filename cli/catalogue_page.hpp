@@ -38,6 +38,12 @@ struct CatalogueFile {
 // writes each object's card data.
 CatalogueFile PrepareCatalogueFile(const ObjectFile& file);
 
+// The pieces of a file's share: an object's card, showing `picture` (an
+// index into `file.pictures`, or -1 for none), and a picture's PNG file
+// (its index; -1 for an empty file).
+void AddCatalogueCard(CatalogueFile& file, const ObjectEntry& object, int picture);
+int AddCataloguePicture(CatalogueFile& file, const std::vector<uint8_t>& png);
+
 // The self-contained catalogue page of many object files: the page's
 // template, style and script with the data of every object in a JSON block,
 // from which the script builds the cards. Each distinct thumbnail is stored

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/csv.hpp"
-#include "cli/file_printers.hpp"
 #include "cli/exit_status.hpp"
+#include "cli/file_printers.hpp"
 #include "cli/index_access.hpp"
 #include "cli/index_commands.hpp"
 #include "cli/json_writer.hpp"

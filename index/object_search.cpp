@@ -17,7 +17,8 @@ constexpr const char* kSelect =
     "LEFT JOIN pictures p ON p.hash = o.picture_hash "
     "WHERE (?1 = '' OR o.id IN (SELECT rowid FROM object_words WHERE object_words MATCH ?1)) "
     "AND (?2 IS NULL OR (?2 = 0 AND o.room_flags = 0) OR (o.room_flags & ?2) <> 0) "
-    "AND (?3 IS NULL OR (?3 = 0 AND o.type_flags = 0) OR (o.type_flags & ?3) <> 0) ";
+    "AND (?3 IS NULL OR (?3 = 0 AND o.type_flags = 0) OR (o.type_flags & ?3) <> 0) "
+    "AND (?6 IS NULL OR o.file_id = ?6) ";
 
 std::string Statement(SortOrder sort) {
   switch (sort) {
@@ -112,7 +113,26 @@ void FindObjects(SQLite::Database& db, const ObjectQuery& query,
   BindBit(s, 3, query.type);
   s.bind(4, query.limit < 0 ? int64_t{-1} : query.limit);
   s.bind(5, query.offset < 0 ? int64_t{0} : query.offset);
+  if (query.file_id) s.bind(6, *query.file_id);
   while (s.executeStep()) found(RowToObject(s));
+}
+
+void ForEachFile(SQLite::Database& db, const std::function<void(const ListedFile&)>& listed) {
+  SQLite::Statement s(db, "SELECT id, path, status, error FROM files ORDER BY path");
+  while (s.executeStep()) {
+    const SQLite::Column error = s.getColumn(3);
+    listed({s.getColumn(0).getInt64(), s.getColumn(1).getString(), s.getColumn(2).getString(),
+            error.isNull() ? std::string() : error.getString()});
+  }
+}
+
+std::vector<uint8_t> PicturePng(SQLite::Database& db, const Sha256Digest& hash) {
+  SQLite::Statement s(db, "SELECT png FROM pictures WHERE hash = ?");
+  s.bind(1, hash.data(), static_cast<int>(hash.size()));
+  if (!s.executeStep()) return {};
+  const SQLite::Column png = s.getColumn(0);
+  const auto* bytes = static_cast<const uint8_t*>(png.getBlob());
+  return std::vector<uint8_t>(bytes, bytes + png.getBytes());
 }
 
 std::optional<uint8_t> RoomBitNamed(const std::string& name) {

@@ -30,6 +30,7 @@ struct ObjectQuery {
   SortOrder sort = SortOrder::kName;
   int64_t limit = -1;  // -1: every match
   int64_t offset = 0;
+  std::optional<int64_t> file_id;  // only the objects of this file
 };
 
 struct FoundObject {
@@ -48,6 +49,20 @@ std::string FtsQuery(const std::vector<std::string>& words);
 // Calls `found` for each match in order.
 void FindObjects(SQLite::Database& db, const ObjectQuery& query,
                  const std::function<void(const FoundObject&)>& found);
+
+// A file as the index holds it, for listing.
+struct ListedFile {
+  int64_t id = 0;
+  std::string path;
+  std::string status;  // OutcomeName of how it was read
+  std::string error;   // the system's reason when it could not be opened
+};
+
+// Calls `listed` for every file of the index, in path order.
+void ForEachFile(SQLite::Database& db, const std::function<void(const ListedFile&)>& listed);
+
+// The PNG file of the picture with this hash; empty when the index has none.
+std::vector<uint8_t> PicturePng(SQLite::Database& db, const Sha256Digest& hash);
 
 // The room or type bit whose text is `name` (any letter case), 0 for the
 // text of no bit; nullopt for a name that is neither.

@@ -195,3 +195,26 @@ TEST_F(IndexRunsTest, FindReadsWhileIndexWrites) {
 
 }  // namespace
 }  // namespace vellmora::testing
+
+namespace vellmora::testing {
+namespace {
+
+TEST_F(IndexRunsTest, TheCataloguePageOfTheIndexIsThePageOfTheFiles) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}, {"Oak Table", 90, 1, 2, 1}}));
+  Put("sub/b.iff", FurnitureFile({{"Pine <b>Bed</b>", 300, 2, 4, 2}}));
+  Put("sub/copy.iff", FurnitureFile({{"Pine <b>Bed</b>", 300, 2, 4, 2}}));
+  Put("bad.iff", fixture::TextBytes("not an object file"));
+  Index({Tree()}, Db());
+  const std::string from_index = folder_.path() + "/from-index.html";
+  const std::string from_files = folder_.path() + "/from-files.html";
+  EXPECT_EQ(cli::RunCatalogueFromIndex(Db(), from_index, std::cerr), 1);
+  const std::string command =
+      std::string(VELLMORA_TOOL) + " catalogue --quiet " + Tree() + " --out " + from_files;
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+  const std::string page = ReadAll(from_index);
+  EXPECT_NE(page.find("Pine \\u003cb\\u003eBed"), std::string::npos);
+  EXPECT_EQ(page, ReadAll(from_files));
+}
+
+}  // namespace
+}  // namespace vellmora::testing
