@@ -68,6 +68,7 @@ class IndexRun {
     if (!ReadChanged(walk, pending)) return false;
     RemoveGone(walk, roots);
     writer_.RemoveUnshownPictures();
+    writer_.Commit();
     return true;
   }
 
@@ -109,7 +110,10 @@ class IndexRun {
             Store(file, pending[k]);
             objects += file.file.objects.size();
             progress.Update(k + 1, objects);
-            if (options_.stop_after > 0 && k + 1 == options_.stop_after) throw StopRun{};
+            if (options_.stop_after > 0 && k + 1 == options_.stop_after) {
+              writer_.Commit();
+              throw StopRun{};
+            }
           });
     } catch (const StopRun&) {
       return false;

@@ -20,8 +20,8 @@ struct IndexOptions {
   PassOptions pass;
   std::string db;  // empty: the default index
   bool rebuild = false;
-  // For tests: stop as a killed run would, right after this many files were
-  // written (0: never).
+  // For tests: end the run, as one stopped there would, once this many files
+  // are written and committed (0: never).
   size_t stop_after = 0;
 };
 int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err);

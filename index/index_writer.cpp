@@ -2,6 +2,8 @@
 
 #include "base/outcome.hpp"
 
+#include <chrono>
+
 namespace vellmora::index {
 
 namespace {
@@ -28,6 +30,34 @@ constexpr const char* kUnwordsOfFile =
     "INSERT INTO object_words(object_words, rowid, name, catalog_name, catalog_desc, path) "
     "SELECT 'delete', o.id, o.name, o.catalog_name, o.catalog_desc, f.path "
     "FROM objects o JOIN files f ON f.id = o.file_id WHERE o.file_id = ?";
+
+// One file's update within the open batch: a savepoint, released once the
+// file's entry is whole and rolled back otherwise, so that a batch commits
+// whole files only.
+class FileUpdate {
+ public:
+  explicit FileUpdate(SQLite::Database& db) : db_(db) { db_.exec("SAVEPOINT file_update"); }
+  ~FileUpdate() {
+    if (done_) return;
+    try {
+      db_.exec("ROLLBACK TO file_update");
+      db_.exec("RELEASE file_update");
+    } catch (const SQLite::Exception&) {
+      // The batch's transaction is then rolled back with the run.
+    }
+  }
+  FileUpdate(const FileUpdate&) = delete;
+  FileUpdate& operator=(const FileUpdate&) = delete;
+
+  void Done() {
+    db_.exec("RELEASE file_update");
+    done_ = true;
+  }
+
+ private:
+  SQLite::Database& db_;
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -62,8 +92,25 @@ std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   return stored;
 }
 
+void IndexWriter::OpenBatch() {
+  if (batch_) return;
+  batch_.emplace(db_);
+  batch_opened_ = std::chrono::steady_clock::now();
+}
+
+void IndexWriter::CommitIfDue() {
+  if (batch_ && std::chrono::steady_clock::now() - batch_opened_ >= kBatchTime) Commit();
+}
+
+void IndexWriter::Commit() {
+  if (!batch_) return;
+  batch_->commit();
+  batch_.reset();
+}
+
 bool IndexWriter::Put(const IndexedFile& file) {
-  SQLite::Transaction transaction(db_);
+  OpenBatch();
+  FileUpdate transaction(db_);
   const std::optional<StoredFile> old = Find(file.path);
   if (file.same_as) {
     if (old && *file.same_as == old->id) {
@@ -76,7 +123,8 @@ bool IndexWriter::Put(const IndexedFile& file) {
       restamp.bind(4, file.stamp.inode);
       restamp.bind(5, old->id);
       restamp.exec();
-      transaction.commit();
+      transaction.Done();
+      CommitIfDue();
       return true;
     }
     SQLite::Statement exists(db_, "SELECT 1 FROM files WHERE id = ?");
@@ -93,7 +141,8 @@ bool IndexWriter::Put(const IndexedFile& file) {
   words_of_file_.reset();
   words_of_file_.bind(1, id);
   words_of_file_.exec();
-  transaction.commit();
+  transaction.Done();
+  CommitIfDue();
   return true;
 }
 
@@ -224,12 +273,15 @@ std::vector<std::string> IndexWriter::PathsUnder(const std::string& root) {
 }
 
 void IndexWriter::Remove(const std::string& path) {
-  SQLite::Transaction transaction(db_);
+  OpenBatch();
+  FileUpdate transaction(db_);
   if (const std::optional<StoredFile> old = Find(path)) DeleteEntry(old->id);
-  transaction.commit();
+  transaction.Done();
+  CommitIfDue();
 }
 
 void IndexWriter::RemoveUnshownPictures() {
+  OpenBatch();
   db_.exec(
       "DELETE FROM pictures WHERE NOT EXISTS "
       "(SELECT 1 FROM objects WHERE objects.picture_hash = pictures.hash)");

@@ -1,11 +1,16 @@
 #pragma once
 
 // The writes of one `index` run, on the run's own connection. Each file's
-// entry is replaced in one transaction, so a run that ends part way (Ctrl+C,
-// kill -9, a full disk) leaves every file either as it was or as it is now.
+// entry is replaced whole or not at all (a savepoint of its own), and the
+// entries are committed in batches of a quarter of a second: a run that ends
+// part way (Ctrl+C, kill -9, a full disk) leaves every file either as it was
+// or as it is now, and loses at most that last quarter second of work.
+// Committing each file on its own wrote the index's pages again for every
+// file and made a first index several times slower than reading the files.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,14 +41,23 @@ class IndexWriter {
   void Remove(const std::string& path);
   // Drops the pictures that no object shows any more.
   void RemoveUnshownPictures();
+  // Commits the open batch; what is not committed is rolled back when the
+  // writer goes.
+  void Commit();
 
  private:
+  static constexpr std::chrono::milliseconds kBatchTime{250};
+
+  void OpenBatch();
+  void CommitIfDue();
   void DeleteEntry(int64_t file_id);
   int64_t InsertFile(const IndexedFile& file);
   void CopyObjects(int64_t from, int64_t to);
   void InsertObjects(int64_t file_id, const IndexedFile& file);
 
   SQLite::Database& db_;
+  std::optional<SQLite::Transaction> batch_;
+  std::chrono::steady_clock::time_point batch_opened_;
   SQLite::Statement find_;
   SQLite::Statement insert_file_;
   SQLite::Statement insert_object_;

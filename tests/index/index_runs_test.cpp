@@ -140,7 +140,7 @@ TEST_F(IndexRunsTest, AStoppedRunIsCompletedByTheNext) {
 }
 
 TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     std::vector<Furniture> items;
     for (int k = 0; k < 12; ++k) {
       items.push_back({"Item " + std::to_string(i) + "." + std::to_string(k), 1, 1, 1,
@@ -157,7 +157,7 @@ TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
   // Killed once the index holds some files, while it writes more.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const std::string dump = fs::exists(db) ? Find(db, {}).out : "";
     if (dump.find("\"Item ") != std::string::npos) break;
   }
