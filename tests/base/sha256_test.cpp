@@ -9,16 +9,6 @@
 namespace vellmora {
 namespace {
 
-std::string Hex(const Sha256Digest& digest) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : digest) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
-}
-
 struct Vector {
   std::string input;
   const char* digest;
@@ -39,21 +29,21 @@ const Vector kVectors[] = {
 
 TEST(Sha256, MatchesTheStandardVectors) {
   for (const Vector& v : kVectors) {
-    EXPECT_EQ(Hex(Sha256(v.input)), v.digest) << v.input.size() << " bytes";
+    EXPECT_EQ(HexDigest(Sha256(v.input)), v.digest) << v.input.size() << " bytes";
   }
 }
 
 TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
   const Vector& v = kVectors[2];  // 56 bytes: the pieces end at every offset in a block
   const std::string twice = v.input + v.input + v.input;
-  const std::string whole = Hex(Sha256(twice));
+  const std::string whole = HexDigest(Sha256(twice));
   for (size_t piece = 1; piece <= 70; ++piece) {
     Sha256Hasher hasher;
     for (size_t at = 0; at < twice.size(); at += piece) {
       const std::string part = twice.substr(at, piece);
       hasher.Update({reinterpret_cast<const uint8_t*>(part.data()), part.size()});
     }
-    EXPECT_EQ(Hex(hasher.Finish()), whole) << "pieces of " << piece;
+    EXPECT_EQ(HexDigest(hasher.Finish()), whole) << "pieces of " << piece;
   }
 }
 
