@@ -66,7 +66,7 @@ CREATE TABLE objects(
   picture_hash BLOB
 );
 CREATE INDEX objects_by_file ON objects(file_id, idx);
-CREATE INDEX objects_by_picture ON objects(picture_hash);
+CREATE INDEX objects_by_name ON objects(name COLLATE NOCASE);
 CREATE VIRTUAL TABLE object_words USING fts5(
   name, catalog_name, catalog_desc, path,
   content='', tokenize='unicode61 remove_diacritics 2'

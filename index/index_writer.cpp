@@ -282,9 +282,11 @@ void IndexWriter::Remove(const std::string& path) {
 
 void IndexWriter::RemoveUnshownPictures() {
   OpenBatch();
+  // One pass over the objects' pictures (a temporary b-tree of them), not a
+  // search of the objects for each picture.
   db_.exec(
-      "DELETE FROM pictures WHERE NOT EXISTS "
-      "(SELECT 1 FROM objects WHERE objects.picture_hash = pictures.hash)");
+      "DELETE FROM pictures WHERE hash NOT IN "
+      "(SELECT picture_hash FROM objects WHERE picture_hash IS NOT NULL)");
 }
 
 IndexReadLookup::IndexReadLookup(const std::string& db_path)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,20 @@ namespace fs = std::filesystem;
 // Everything the index says of the tree, with the tree's folder cut from the
 // paths, so that two indexes of equal trees compare equal.
 std::string Dump(const std::string& db, const std::string& root) {
-  std::string text = Find(db, {}).out;
+  // The pictures kept: none that no object shows.
+  std::string text = "pictures: ";
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        handle, "SELECT hex(hash) FROM pictures ORDER BY hash",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) += std::string(values[0]) + " ";
+          return 0;
+        },
+        &text, nullptr);
+  }
+  sqlite3_close(handle);
+  text += "\n" + Find(db, {}).out;
   for (size_t at = 0; (at = text.find(root, at)) != std::string::npos;) text.erase(at, root.size());
   return text;
 }
