@@ -67,7 +67,9 @@ class IndexRun {
     const std::vector<Pending> pending = Plan(walk);
     if (!ReadChanged(walk, pending)) return false;
     RemoveGone(walk, roots);
-    writer_.RemoveUnshownPictures();
+    // Only a file changed or gone can leave a picture that nothing shows;
+    // the pass over every picture is not worth making for nothing.
+    if (counts_.changed > 0 || counts_.removed > 0) writer_.RemoveUnshownPictures();
     writer_.Commit();
     return true;
   }
