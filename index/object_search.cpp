@@ -7,30 +7,34 @@ namespace vellmora::index {
 
 namespace {
 
-// The three orders as whole statements: an order is chosen, never built from
-// the user's text.
+// The statement for an order, with or without words: chosen from fixed
+// pieces, never built from the user's text. Without words there is no
+// full-text clause at all, and with words the clause stands alone, so that
+// SQLite drives the search from the full-text index instead of testing every
+// object.
 constexpr const char* kSelect =
     "SELECT f.path, o.idx, o.name, o.object_id, o.offset, o.catalog_id, o.catalog_index, "
     "o.thumb_index, o.picture, o.price, o.room_flags, o.type_flags, o.room, o.type, "
     "o.catalog_name, o.catalog_desc, o.picture_hash, p.width, p.height "
     "FROM objects o JOIN files f ON f.id = o.file_id "
     "LEFT JOIN pictures p ON p.hash = o.picture_hash "
-    "WHERE (?1 = '' OR o.id IN (SELECT rowid FROM object_words WHERE object_words MATCH ?1)) "
-    "AND (?2 IS NULL OR (?2 = 0 AND o.room_flags = 0) OR (o.room_flags & ?2) <> 0) "
+    "WHERE (?2 IS NULL OR (?2 = 0 AND o.room_flags = 0) OR (o.room_flags & ?2) <> 0) "
     "AND (?3 IS NULL OR (?3 = 0 AND o.type_flags = 0) OR (o.type_flags & ?3) <> 0) "
     "AND (?6 IS NULL OR o.file_id = ?6) ";
+constexpr const char* kWords =
+    "AND o.id IN (SELECT rowid FROM object_words WHERE object_words MATCH ?1) ";
 
-std::string Statement(SortOrder sort) {
+std::string Statement(SortOrder sort, bool words) {
+  std::string sql = std::string(kSelect) + (words ? kWords : "");
   switch (sort) {
     case SortOrder::kPrice:
-      return std::string(kSelect) +
-             "ORDER BY o.price, o.name COLLATE NOCASE, f.path, o.idx LIMIT ?4 OFFSET ?5";
+      return sql + "ORDER BY o.price, o.name COLLATE NOCASE, f.path, o.idx LIMIT ?4 OFFSET ?5";
     case SortOrder::kFile:
-      return std::string(kSelect) + "ORDER BY f.path, o.idx LIMIT ?4 OFFSET ?5";
+      return sql + "ORDER BY f.path, o.idx LIMIT ?4 OFFSET ?5";
     case SortOrder::kName:
       break;
   }
-  return std::string(kSelect) + "ORDER BY o.name COLLATE NOCASE, f.path, o.idx LIMIT ?4 OFFSET ?5";
+  return sql + "ORDER BY o.name COLLATE NOCASE, f.path, o.idx LIMIT ?4 OFFSET ?5";
 }
 
 void BindBit(SQLite::Statement& s, int at, const std::optional<uint8_t>& bit) {
@@ -107,8 +111,9 @@ std::string FtsQuery(const std::vector<std::string>& words) {
 
 void FindObjects(SQLite::Database& db, const ObjectQuery& query,
                  const std::function<void(const FoundObject&)>& found) {
-  SQLite::Statement s(db, Statement(query.sort));
-  s.bind(1, FtsQuery(query.words));
+  const std::string words = FtsQuery(query.words);
+  SQLite::Statement s(db, Statement(query.sort, !words.empty()));
+  if (!words.empty()) s.bind(1, words);
   BindBit(s, 2, query.room);
   BindBit(s, 3, query.type);
   s.bind(4, query.limit < 0 ? int64_t{-1} : query.limit);
