@@ -139,15 +139,20 @@ class IndexRun {
   // After a walk that could not list some folder, a file is taken out only
   // when it is really gone.
   void RemoveGone(const FolderWalk& walk, const std::vector<std::string>& roots) {
+    // The paths to take out are gathered first (as many as are gone, not as
+    // many as are indexed), then taken out.
+    std::vector<std::string> gone;
     for (const std::string& root : roots) {
-      for (const std::string& path : writer_.PathsUnder(root)) {
+      writer_.ForEachPathUnder(root, [&](const std::string& path) {
         const auto at = std::lower_bound(walk.files.begin(), walk.files.end(), path);
         const bool walked = at != walk.files.end() && *at == path;
-        if (walked && !vanished_[static_cast<size_t>(at - walk.files.begin())]) continue;
-        if (!walked && walk.incomplete && index::StampOf(path)) continue;
-        writer_.Remove(path);
-        ++counts_.removed;
-      }
+        if (walked && !vanished_[static_cast<size_t>(at - walk.files.begin())]) return;
+        if (!walked && walk.incomplete && index::StampOf(path)) return;
+        gone.push_back(path);
+      });
+    }
+    for (const std::string& path : gone) {
+      if (writer_.Remove(path)) ++counts_.removed;  // once, under overlapping roots too
     }
   }
 

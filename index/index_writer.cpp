@@ -255,7 +255,8 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
   }
 }
 
-std::vector<std::string> IndexWriter::PathsUnder(const std::string& root) {
+void IndexWriter::ForEachPathUnder(const std::string& root,
+                                   const std::function<void(const std::string&)>& listed) {
   // Byte order puts everything under "root/" between "root/" and "root0"
   // ('0' follows '/'); BINARY text comparison is byte order.
   SQLite::Statement select(db_,
@@ -267,17 +268,17 @@ std::vector<std::string> IndexWriter::PathsUnder(const std::string& root) {
   select.bind(1, root);
   select.bind(2, folder);
   select.bind(3, past);
-  std::vector<std::string> paths;
-  while (select.executeStep()) paths.push_back(select.getColumn(0).getString());
-  return paths;
+  while (select.executeStep()) listed(select.getColumn(0).getString());
 }
 
-void IndexWriter::Remove(const std::string& path) {
+bool IndexWriter::Remove(const std::string& path) {
   OpenBatch();
   FileUpdate transaction(db_);
-  if (const std::optional<StoredFile> old = Find(path)) DeleteEntry(old->id);
+  const std::optional<StoredFile> old = Find(path);
+  if (old) DeleteEntry(old->id);
   transaction.Done();
   CommitIfDue();
+  return old.has_value();
 }
 
 void IndexWriter::RemoveUnshownPictures() {

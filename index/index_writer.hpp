@@ -11,6 +11,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,9 +37,12 @@ class IndexWriter {
   // nothing written, when `file` takes the rows of a file whose entry has
   // gone since: then it has to be read after all.
   bool Put(const IndexedFile& file);
-  // The indexed paths at or under `root` (a folder or a file), in byte order.
-  std::vector<std::string> PathsUnder(const std::string& root);
-  void Remove(const std::string& path);
+  // Calls `listed` with each indexed path at or under `root` (a folder or a
+  // file), in byte order; nothing may be written meanwhile.
+  void ForEachPathUnder(const std::string& root,
+                        const std::function<void(const std::string&)>& listed);
+  // Takes out the entry of `path`; false when there is none (any more).
+  bool Remove(const std::string& path);
   // Drops the pictures that no object shows any more.
   void RemoveUnshownPictures();
   // Commits the open batch; what is not committed is rolled back when the

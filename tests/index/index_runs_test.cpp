@@ -127,6 +127,10 @@ TEST_F(IndexRunsTest, OnlyTheFilesUnderTheIndexedPathsLeaveIt) {
   EXPECT_EQ(run.out, "0 added, 0 changed, 0 removed, 1 unchanged, 0 rejected\n");
   EXPECT_NE(Find(Db(), {"lamp"}).out.find("one-more/c.iff"), std::string::npos);
   EXPECT_NE(Find(Db(), {"pine"}).out.find("two/b.iff"), std::string::npos);
+  // A file gone under two PATHs that overlap leaves once.
+  std::filesystem::remove(Tree() + "/one/a.iff");
+  EXPECT_EQ(Index({Tree(), Tree() + "/one"}, Db()).out,
+            "0 added, 0 changed, 1 removed, 2 unchanged, 0 rejected\n");
 }
 
 TEST_F(IndexRunsTest, TheIndexWritesNothingInTheTreeAndOnlyItsOwnerReadsIt) {
