@@ -34,8 +34,19 @@ std::string SystemMessage(DWORD code) {
 
 bool FileReader::Open(const std::string& path, std::string& error) {
   Close();
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return Adopt(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+               error);
+}
+
+bool FileReader::Open(const std::wstring& path, std::string& error) {
+  Close();
+  return Adopt(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+               error);
+}
+
+bool FileReader::Adopt(Handle h, std::string& error) {
   if (h == INVALID_HANDLE_VALUE) {
     error = SystemMessage(GetLastError());
     return false;

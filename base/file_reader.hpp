@@ -33,6 +33,11 @@ class FileReader {
   void Close();
   bool IsOpen() const { return handle_ != kNoHandle || in_memory_; }
   int64_t Size() const { return size_; }
+#ifdef _WIN32
+  // Open by the file's wide-character name, which holds every name the
+  // system can; an 8-bit name holds only what the ANSI code page can.
+  bool Open(const std::wstring& path, std::string& error);
+#endif
 
   uint8_t Byte(int64_t offset);
   int16_t Int16(int64_t offset);  // little-endian, signed
@@ -49,6 +54,8 @@ class FileReader {
 #ifdef _WIN32
   using Handle = void*;
   static constexpr Handle kNoHandle = nullptr;
+  // Takes `handle`, just opened by name, as the file, when it is a regular file.
+  bool Adopt(Handle handle, std::string& error);
 #else
   using Handle = int;
   static constexpr Handle kNoHandle = -1;

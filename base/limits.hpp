@@ -31,7 +31,8 @@ inline constexpr int64_t kMaxPictureFileBytes = 64 * 1024 * 1024;
 // Largest object file that a pass over many files (the scan) reads into
 // memory in one piece. Real object files are far smaller; a larger one is read
 // through the file as a single load is, so each file in flight holds at most
-// this much.
+// this much. The Windows viewer reads a file whose name the ANSI code page
+// cannot hold in one piece too, and does not open a larger one.
 inline constexpr int64_t kMaxWholeReadBytes = 64 * 1024 * 1024;
 
 // The decoded pixels that one load of an object file may hold, all pictures

@@ -13,5 +13,11 @@ namespace vellmora {
 // limit (base/limits.hpp) that fits what it reads.
 bool ReadWholeFile(const std::string& path, int64_t max_bytes, std::vector<uint8_t>& bytes,
                    std::string& error);
+#ifdef _WIN32
+// The same by the file's wide-character name, for a name that the ANSI code
+// page cannot hold (FileReader::Open).
+bool ReadWholeFile(const std::wstring& path, int64_t max_bytes, std::vector<uint8_t>& bytes,
+                   std::string& error);
+#endif
 
 }  // namespace vellmora

@@ -7,11 +7,22 @@ namespace vellmora {
 void ParseIFF::UseContents(const std::string& path, std::span<const uint8_t> bytes) {
   contents_path_ = path;
   contents_ = bytes;
+  unreadable_reason_.reset();
+}
+
+void ParseIFF::UseUnreadable(const std::string& path, const std::string& reason) {
+  contents_path_ = path;
+  contents_ = {};
+  unreadable_reason_ = reason;
 }
 
 bool ParseIFF::OpenForRead(FileReader& file, const std::string& path,
                            OutcomeRecord& outcome) const {
   if (!contents_path_.empty() && path == contents_path_) {
+    if (unreadable_reason_) {
+      outcome = {Outcome::kCannotOpen, path, *unreadable_reason_};
+      return false;
+    }
     file.OpenBytes(contents_);
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,10 +46,14 @@ class ParseIFF {
   void LoadThumbnails();
 
   // Has every routine read `bytes` as the contents of the object file at
-  // `path` instead of opening it, so that a caller that has read the file
-  // once (the scan) makes no further system call for it. The bytes must stay
-  // alive and unchanged while in use; an empty path ends this.
+  // `path` instead of opening it: the caller has read the file itself (the
+  // Windows viewer, by a name that the routines' 8-bit paths cannot hold).
+  // The bytes must stay alive and unchanged while in use; an empty path ends
+  // this.
   void UseContents(const std::string& path, std::span<const uint8_t> bytes);
+  // The same for a file that the caller could not read: every routine takes
+  // the file at `path` as one that cannot be opened, for `reason`.
+  void UseUnreadable(const std::string& path, const std::string& reason);
 
   // The full path of the object file chosen last; the routines other than
   // LoadIFF open the file by this path.
@@ -99,7 +104,8 @@ class ParseIFF {
 
  private:
   void KeepResources(const Resources& resources);
-  // Opens the object file, or the bytes that UseContents gave for it.
+  // Opens the object file, or the bytes that UseContents gave for it, or
+  // fails as UseUnreadable asked.
   bool OpenForRead(FileReader& file, const std::string& path, OutcomeRecord& outcome) const;
   friend std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader);
   void DiscardLoad() noexcept;
@@ -112,6 +118,7 @@ class ParseIFF {
   ThumbnailRoute route_;
   std::string contents_path_;
   std::span<const uint8_t> contents_;
+  std::optional<std::string> unreadable_reason_;
 };
 
 // The low 16 bits of the size of each listed bitmap chunk, in table order (the

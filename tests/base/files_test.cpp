@@ -1,10 +1,12 @@
 // The bounded file reader and the file helpers of the service layer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "base/file_reader.hpp"
 #include "base/temp_files.hpp"
+#include "base/whole_file.hpp"
 #include "tests/support/deadline.hpp"
 #include "tests/support/system_reasons.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -80,6 +82,55 @@ TEST(FileReader, RefusesWhatIsNotARegularFile) {
 
 // A file cut short after it was opened: what it no longer holds reads as
 // zeros, at once, not as a read that waits for bytes that never come.
+// A whole file read into memory up to the caller's cap, or the reason why
+// not, by either form of its name.
+template <class Path>
+void ExpectWholeFileReads(const Path& path, const Path& missing, const fixture::Bytes& bytes) {
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  const struct {
+    const Path& path;
+    int64_t cap;
+    bool read;
+    std::string error;
+  } cases[] = {
+      {path, size, true, ""},
+      {path, size - 1, false, "File too large"},
+      {missing, size, false, testing::MissingFileReason()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("cap " + std::to_string(c.cap));
+    std::vector<uint8_t> read = {9};
+    std::string error;
+    EXPECT_EQ(ReadWholeFile(c.path, c.cap, read, error), c.read);
+    EXPECT_EQ(read, c.read ? bytes : fixture::Bytes());
+    if (!c.read) {
+      EXPECT_EQ(error, c.error);
+    }
+  }
+}
+
+TEST(ReadWholeFile, ReadsUpToTheCap) {
+  TempFolder dir;
+  const fixture::Bytes bytes = {'I', 'F', 'F', 0, 255};
+  ExpectWholeFileReads(dir.Write("object.iff", bytes), dir.path() + "/missing.iff", bytes);
+}
+
+#ifdef _WIN32
+// A file whose name the ANSI code page cannot hold ("家具.iff") reads by the
+// wide form of its name.
+TEST(ReadWholeFile, ReadsByAWideNameOutsideTheCodePage) {
+  TempFolder dir;
+  const std::filesystem::path folder(dir.path());
+  const std::wstring path = (folder / L"\u5BB6\u5177.iff").wstring();
+  const fixture::Bytes bytes = {'I', 'F', 'F', 0, 255};
+  std::FILE* out = _wfopen(path.c_str(), L"wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+  ExpectWholeFileReads(path, (folder / L"\u5BB6.iff").wstring(), bytes);
+}
+#endif
+
 TEST(FileReader, AFileCutShortAfterOpeningReadsZerosPastItsNewEnd) {
   TempFolder dir;
   const fixture::Bytes bytes(3 * FileReader::kBlockSize, 7);

@@ -138,6 +138,67 @@ TEST(OpenObjectFile, NoObjectsOrRejectedFileClearsTheDetailsAndTheCount) {
   }
 }
 
+// A reader wired to show each selected entry, for files opened by hand.
+struct Selecting : ReaderFixture {
+  Selecting() {
+    services.on_select = [this](int s) { ShowObject(reader, services, s); };
+  }
+};
+
+Bytes OneChair(int16_t price) {
+  return fixture::ObjectFile({{"Chair", 128, price, 1, 1, 7}}, {{7, "Wicker", "Comfy"}},
+                             {{7, Square(3)}});
+}
+
+// Bytes that the caller read itself stand for the file at their path, which
+// is never opened (here it names no file): the load, the thumbnails and
+// every selection read them. Any other path opens its own file, and so does
+// that path once the bytes are given up.
+TEST(OpenObjectFile, ReadsTheBytesGivenForItsPath) {
+  Selecting f;
+  const Bytes bytes = OneChair(1000);
+  const std::string path = f.files.path() + "/not-on-disk.iff";
+  f.reader.UseContents(path, bytes);
+  EXPECT_TRUE(OpenObjectFile(f.reader, f.services, path));
+  EXPECT_TRUE(f.services.messages().empty());
+  EXPECT_EQ(f.services.ImageListCount(), 1);
+  EXPECT_EQ(f.services.DetailsShown(),
+            (Details{"1000", "Kitchen", "Seating", "Description: Wicker", "Comfy"}));
+  f.services.ListSelect(0);
+  EXPECT_EQ(f.services.DetailsShown().price, "1000");
+
+  EXPECT_TRUE(OpenObjectFile(f.reader, f.services, f.files.Write("other.iff", OneChair(3))));
+  EXPECT_EQ(f.services.DetailsShown().price, "3");
+
+  f.reader.UseContents({}, {});
+  EXPECT_FALSE(OpenObjectFile(f.reader, f.services, path));
+  ASSERT_EQ(f.services.messages().size(), 1u);
+  EXPECT_EQ(f.services.messages()[0].text,
+            "Cannot open " + path + ": " + testing::MissingFileReason());
+}
+
+// A file that the caller could not read cannot be opened, for the caller's
+// reason, though a file is there: the load says so once and lists nothing,
+// and the other routines record the same outcome.
+TEST(OpenObjectFile, AFileTheCallerCouldNotReadIsNotOpened) {
+  Selecting f;
+  const std::string path = f.files.Write("object.iff", OneChair(1000));
+  f.reader.UseUnreadable(path, "File too large");
+  EXPECT_FALSE(OpenObjectFile(f.reader, f.services, path));
+  ASSERT_EQ(f.services.messages().size(), 1u);
+  EXPECT_EQ(f.services.messages()[0].text, "Cannot open " + path + ": File too large");
+  EXPECT_EQ(f.services.ListCount(), 0);
+  EXPECT_EQ(f.services.ImageListCount(), 0);
+  f.reader.ReadCatalogText(0);
+  EXPECT_EQ(f.reader.ReadOutcome.outcome, Outcome::kCannotOpen);
+  EXPECT_EQ(f.reader.ReadOutcome.reason, "File too large");
+
+  const Bytes read_later = OneChair(5);  // what it could read after all
+  f.reader.UseContents(path, read_later);
+  EXPECT_TRUE(OpenObjectFile(f.reader, f.services, path));
+  EXPECT_EQ(f.services.DetailsShown().price, "5");
+}
+
 TEST(ShowObject, FileGoneSinceTheLoadShowsOneMessageAndEmptyDetails) {
   Opened f(fixture::ObjectFile({{"A", 1, 9, 1, 1, 7}, {"B", 2, 9, 1, 1, 7}}, {{7, "C", "D"}}, {}));
   std::filesystem::remove(f.path);

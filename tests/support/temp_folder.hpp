@@ -12,6 +12,8 @@ namespace vellmora::testing {
 class TempFolder {
  public:
   TempFolder();
+  // A fresh folder in `parent` instead.
+  explicit TempFolder(const std::string& parent);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -89,6 +89,11 @@ class QtDriver final : public ViewerDriver {
     return folder_.Write(name, bytes);
   }
   std::string MissingFile(const std::string& name) override { return folder_.path() + "/" + name; }
+  // Linux file systems have no short names.
+  std::string WriteFileWithoutShortName(const std::string& name,
+                                        const fixture::Bytes& bytes) override {
+    return WriteFile(name, bytes);
+  }
 
   void Open(const std::string& path) override {
     dialogs_.answers.push_back(QString::fromStdString(path));

@@ -1,7 +1,8 @@
 // The window scenarios, written once against ViewerDriver: opening, selecting,
 // Cancel, rejected and empty files with their message boxes, dropped files,
-// Zoom, About, ending the program, the start-up folder and the main window's
-// layout at the screen's dots per inch.
+// files named outside the 8-bit code page and without short names, Zoom,
+// About, ending the program, the start-up folder and the main window's layout
+// at the screen's dots per inch.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -288,6 +289,43 @@ void AFileNamedOutsideTheCodePageOpens(Driver& d) {
   EXPECT_TRUE(d.Messages().empty());
   EXPECT_EQ(d.ListEntries().size(), 4u);
   ExpectShows(d, 0);
+}
+
+// A file whose name the 8-bit code page cannot hold, where the system keeps
+// no short (8.3) name for it: chosen in the dialog or dropped, it opens by its
+// own name, its entries stay selectable, and the next file opens in its place.
+void AFileWithoutAShortNameOpens(Driver& d, const std::string& name, bool dropped) {
+  d.Start(std::nullopt);
+  const std::string path = d.WriteFileWithoutShortName(name, CatalogueFile());
+  if (dropped) {
+    d.Drop({path});
+  } else {
+    d.Open(path);
+  }
+  EXPECT_TRUE(d.Messages().empty());
+  EXPECT_EQ(d.IffName(), path);
+  EXPECT_EQ(d.Text("FrmMain", "Label4"), "Number of Objects: 4");
+  ASSERT_EQ(d.ListEntries().size(), 4u);
+  EXPECT_EQ(d.ImageListCount(), 2);
+  ExpectShows(d, 0);
+  d.Select(3);
+  ExpectShows(d, 3);
+
+  const std::string next =
+      d.WriteFile("two.iff", fixture::ObjectFile({{"Chair", 1, 10, 0, 0, 70}}, {}, {}));
+  d.Open(next);
+  EXPECT_TRUE(d.Messages().empty());
+  EXPECT_EQ(d.IffName(), next);
+  EXPECT_EQ(d.ListEntries(), (std::vector<std::string>{"Chair  1"}));
+  EXPECT_EQ(d.Text("FrmMain", "txtPrice"), "10");
+}
+
+// The message about a file that cannot be opened names it as the user chose
+// it, whatever the 8-bit code page can hold.
+void AMissingFileNamedOutsideTheCodePage(Driver& d) {
+  OpenCatalogue(d);
+  const std::string path = d.MissingFile("\xE5\xAE\xB6\xE5\x85\xB7.iff");
+  RejectedAfterGood(d, path, {"Vellmora Viewer", "Cannot open " + path + ": "}, true);
 }
 
 // Object 0 has a 20 x 10 thumbnail, red on the left and green on the right;
@@ -621,6 +659,19 @@ const std::vector<Scenario>& WindowScenarios() {
       {"AFileWithoutObjects", AFileWithoutObjects},
       {"AnEmptyObjectListAfterAGoodFile", AnEmptyObjectListAfterAGoodFile},
       {"AFileNamedOutsideTheCodePageOpens", AFileNamedOutsideTheCodePageOpens},
+      {"AFileWithoutAShortNameOpens",
+       [](Driver& d) {
+         // "αντικείμενο.iff"
+         AFileWithoutAShortNameOpens(d,
+                                     "\xCE\xB1\xCE\xBD\xCF\x84\xCE\xB9\xCE\xBA\xCE\xB5\xCE\xAF\xCE"
+                                     "\xBC\xCE\xB5\xCE\xBD\xCE\xBF.iff",
+                                     false);
+       }},
+      {"ADroppedFileWithoutAShortNameOpens",
+       [](Driver& d) {
+         AFileWithoutAShortNameOpens(d, "\xE5\xAE\xB6\xE5\x85\xB7.iff", true);  // "家具.iff"
+       }},
+      {"AMissingFileNamedOutsideTheCodePage", AMissingFileNamedOutsideTheCodePage},
       {"ZoomKeepsThePictureItWasLoadedWith", ZoomKeepsThePictureItWasLoadedWith},
       {"ZoomAfterCloseShowsTheCurrentPicture", ZoomAfterCloseShowsTheCurrentPicture},
       {"ZoomsCloseButtonUnloadsItToo", ZoomsCloseButtonUnloadsItToo},

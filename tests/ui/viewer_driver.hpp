@@ -59,6 +59,10 @@ class ViewerDriver {
   // would give it; MissingFile names one that does not exist.
   virtual std::string WriteFile(const std::string& name, const fixture::Bytes& bytes) = 0;
   virtual std::string MissingFile(const std::string& name) = 0;
+  // Writes an object file where the system keeps no short (8.3) name for it,
+  // as on a volume with short names off, and returns its path.
+  virtual std::string WriteFileWithoutShortName(const std::string& name,
+                                                const fixture::Bytes& bytes) = 0;
 
   // "Open IFF" with the dialog answered with `path` (empty: Cancel).
   virtual void Open(const std::string& path) = 0;

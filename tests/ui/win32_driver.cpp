@@ -113,6 +113,34 @@ std::string WindowText(HWND hwnd) {
   return Utf8(text);
 }
 
+// A network share that the test prefix holds (scripts/make-test-prefix).
+// Wine gives the files on a share no short (8.3) names, as Windows gives
+// none on a volume where they are off.
+constexpr char kShareWithoutShortNames[] = "\\\\vellmora\\objects";
+
+// Whether the system knows the file by a short name other than its own.
+bool HasShortName(const std::wstring& path) {
+  const DWORD n = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (n == 0) return false;
+  std::wstring short_path(n, L'\0');
+  short_path.resize(GetShortPathNameW(path.c_str(), short_path.data(), n));
+  return short_path != path;
+}
+
+// Writes a file by its wide name, which may hold characters that the 8-bit
+// code page cannot.
+void WriteWideNamed(const std::string& path, const fixture::Bytes& bytes) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool ok =
+      file != INVALID_HANDLE_VALUE &&
+      ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  EXPECT_TRUE(ok) << path;
+}
+
 class Win32Driver final : public ViewerDriver {
  public:
   ~Win32Driver() override {
@@ -139,22 +167,22 @@ class Win32Driver final : public ViewerDriver {
   std::string DownloadsFolder() override { return install_path_ + "\\downloads"; }
   int ScreenDpi() override { return static_cast<int>(GetDpiForSystem()); }
 
-  // The name is UTF-8 and may hold characters the 8-bit code page cannot:
-  // the file is written by its wide name.
+  // The name is UTF-8 and may hold characters the 8-bit code page cannot.
   std::string WriteFile(const std::string& name, const fixture::Bytes& bytes) override {
     const std::string path = folder_.path() + "\\" + name;
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    const bool ok =
-        file != INVALID_HANDLE_VALUE &&
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-        written == bytes.size();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    EXPECT_TRUE(ok) << path;
+    WriteWideNamed(path, bytes);
     return path;
   }
   std::string MissingFile(const std::string& name) override { return folder_.path() + "\\" + name; }
+  // In a folder of its own on the share; the file must have no short name.
+  std::string WriteFileWithoutShortName(const std::string& name,
+                                        const fixture::Bytes& bytes) override {
+    if (!share_folder_) share_folder_ = std::make_unique<TempFolder>(kShareWithoutShortNames);
+    const std::string path = share_folder_->path() + "\\" + name;
+    WriteWideNamed(path, bytes);
+    EXPECT_FALSE(HasShortName(Wide(path))) << path << " has a short name";
+    return path;
+  }
 
   void Open(const std::string& path) override {
     dialogs_.answers.push_back(Wide(path));
@@ -360,6 +388,7 @@ class Win32Driver final : public ViewerDriver {
   }
 
   TempFolder folder_;
+  std::unique_ptr<TempFolder> share_folder_;
   TempFolder program_folder_;
   InstallPathValue registry_;
   std::string install_path_;

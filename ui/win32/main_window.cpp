@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "base/limits.hpp"
+#include "base/whole_file.hpp"
 #include "pictures/gdi_bitmaps.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
@@ -74,7 +76,25 @@ void MainWindow::OpenCommand() {
 }
 
 void MainWindow::OpenPath(const std::wstring& path) {
-  OpenObjectFile(*reader_, *services_, ReaderPath(path));
+  reader_->UseContents({}, {});
+  contents_.clear();
+  contents_.shrink_to_fit();
+  if (const std::optional<std::string> ansi = AnsiPath(path)) {
+    OpenObjectFile(*reader_, *services_, *ansi);
+    return;
+  }
+  // The reading routines open files by 8-bit names, which cannot hold this
+  // one: the file is read here, once, by its wide name, and they read the
+  // bytes. They know it by its UTF-8 name, which their messages show as the
+  // user chose it (with the system's reason, 8-bit text, in UTF-8 too).
+  const std::string name = Utf8(path);
+  std::string error;
+  if (ReadWholeFile(path, kMaxWholeReadBytes, contents_, error)) {
+    reader_->UseContents(name, contents_);
+  } else {
+    reader_->UseUnreadable(name, Utf8(Wide(error)));
+  }
+  OpenObjectFile(*reader_, *services_, name);
 }
 
 void MainWindow::ZoomCommand() {

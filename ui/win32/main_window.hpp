@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/picture_loader.hpp"
 #include "ui/win32/form.hpp"
@@ -60,6 +62,9 @@ class MainWindow final : public Form {
   std::unique_ptr<ZoomWindow> zoom_;
   std::unique_ptr<AboutWindow> about_;
   std::wstring dropped_;  // a dropped file, opened once the drop has finished
+  // The file open last, when its name is one the ANSI code page cannot hold:
+  // read here by its wide name, the reading routines read these bytes.
+  std::vector<uint8_t> contents_;
   bool ending_ = false;
 };
 

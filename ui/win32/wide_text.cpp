@@ -53,19 +53,11 @@ std::string Utf8(std::wstring_view text) {
   return utf8;
 }
 
-std::string ReaderPath(const std::wstring& path) {
+std::optional<std::string> AnsiPath(const std::wstring& path) {
   bool lossy = false;
   std::string ansi = ToAnsi(path, lossy);
-  if (!lossy) return ansi;
-  const DWORD n = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (n == 0) return ansi;
-  std::wstring short_path(n, L'\0');
-  const DWORD got = GetShortPathNameW(path.c_str(), short_path.data(), n);
-  if (got == 0 || got >= n) return ansi;
-  short_path.resize(got);
-  bool short_lossy = false;
-  std::string short_ansi = ToAnsi(short_path, short_lossy);
-  return short_lossy ? ansi : short_ansi;
+  if (lossy) return std::nullopt;
+  return ansi;
 }
 
 }  // namespace vellmora::win32

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,9 @@ std::wstring Wide(std::string_view text);
 // Wide text of the Win32 functions as the program's UTF-8 text.
 std::string Utf8(std::wstring_view text);
 
-// A path chosen by the user as the reading routines open it: the 8-bit text
-// of the ANSI code page. A path with characters that code page cannot hold
-// is given by its short (8.3) form, which has none, where the volume keeps
-// short names; otherwise the best 8-bit form, which then cannot be opened.
-std::string ReaderPath(const std::wstring& path);
+// A path chosen by the user as the reading routines open it, the 8-bit text
+// of the ANSI code page; nothing when that code page cannot hold every
+// character of it.
+std::optional<std::string> AnsiPath(const std::wstring& path);
 
 }  // namespace vellmora::win32
