@@ -1,24 +1,24 @@
 #include "base/file_reader.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <utility>
+
+#include "base/system_reason.hpp"
+
+#ifdef _WIN32
+#include "base/code_page.hpp"
+#endif
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace vellmora {
-
-namespace fs = std::filesystem;
 
 FileReader::~FileReader() {
   Close();
@@ -26,40 +26,31 @@ FileReader::~FileReader() {
 
 #ifdef _WIN32
 
-namespace {
-std::string SystemMessage(DWORD code) {
-  return std::system_category().message(static_cast<int>(code));
-}
-}  // namespace
-
-bool FileReader::Open(const std::string& path, std::string& error) {
+OutcomeRecord FileReader::Open(const std::string& path) {
   Close();
   return Adopt(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-               error);
+               path);
 }
 
-bool FileReader::Open(const std::wstring& path, std::string& error) {
+OutcomeRecord FileReader::Open(const std::wstring& path) {
   Close();
+  const std::u16string_view name(reinterpret_cast<const char16_t*>(path.data()), path.size());
   return Adopt(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-               error);
+               Utf8FromUtf16(name));
 }
 
-bool FileReader::Adopt(Handle h, std::string& error) {
-  if (h == INVALID_HANDLE_VALUE) {
-    error = SystemMessage(GetLastError());
-    return false;
-  }
+OutcomeRecord FileReader::Adopt(Handle h, const std::string& path) {
+  if (h == INVALID_HANDLE_VALUE) return {Outcome::kCannotOpen, path, LastSystemReason()};
   LARGE_INTEGER size;
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
     CloseHandle(h);
-    error = "Not a regular file";
-    return false;
+    return {Outcome::kCannotOpen, path, "Not a regular file"};
   }
   handle_ = h;
   size_ = size.QuadPart;
-  return true;
+  return {Outcome::kOk, path, {}};
 }
 
 void FileReader::Close() {
@@ -84,24 +75,21 @@ void FileReader::Fill(int64_t block_start) {
 
 #else
 
-bool FileReader::Open(const std::string& path, std::string& error) {
+OutcomeRecord FileReader::Open(const std::string& path) {
   Close();
   // O_NONBLOCK keeps a FIFO or device at the path from blocking the open;
   // only regular files are accepted afterwards.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) return {Outcome::kCannotOpen, path, LastSystemReason()};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+    std::string reason = S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : "Not a regular file";
     ::close(fd);
-    return false;
+    return {Outcome::kCannotOpen, path, std::move(reason)};
   }
   handle_ = fd;
   size_ = static_cast<int64_t>(st.st_size);
-  return true;
+  return {Outcome::kOk, path, {}};
 }
 
 void FileReader::Close() {

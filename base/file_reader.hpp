@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/outcome.hpp"
+
 namespace vellmora {
 
 // Read-only access to one file at explicit byte offsets. Reads go through one
@@ -24,9 +26,9 @@ class FileReader {
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
 
-  // Opens a regular file for reading. On failure returns false and sets
-  // `error` to the system's reason.
-  bool Open(const std::string& path, std::string& error);
+  // Opens a regular file for reading: kOk, or kCannotOpen with the system's
+  // reason.
+  OutcomeRecord Open(const std::string& path);
   // Reads `bytes` as the file's contents. The caller keeps them alive and
   // unchanged while the reader is open.
   void OpenBytes(std::span<const uint8_t> bytes);
@@ -36,7 +38,8 @@ class FileReader {
 #ifdef _WIN32
   // Open by the file's wide-character name, which holds every name the
   // system can; an 8-bit name holds only what the ANSI code page can.
-  bool Open(const std::wstring& path, std::string& error);
+  // The outcome names the file by its UTF-8 name.
+  OutcomeRecord Open(const std::wstring& path);
 #endif
 
   uint8_t Byte(int64_t offset);
@@ -55,7 +58,7 @@ class FileReader {
   using Handle = void*;
   static constexpr Handle kNoHandle = nullptr;
   // Takes `handle`, just opened by name, as the file, when it is a regular file.
-  bool Adopt(Handle handle, std::string& error);
+  OutcomeRecord Adopt(Handle handle, const std::string& path);
 #else
   using Handle = int;
   static constexpr Handle kNoHandle = -1;

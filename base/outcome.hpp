@@ -6,20 +6,32 @@
 namespace vellmora {
 
 // How a routine that can fail ended: one enumeration for every such routine
-// of the reading module, the tool and the windows, so that a failure reads
-// the same wherever it is reported.
+// of the files layer, the reading module, the tool and the windows, so that a
+// failure reads the same wherever it is reported.
 enum class Outcome {
   kNone,           // the routine has not run yet
   kOk,             // it went through
   kEmptyPath,      // there was no file to open: the path was empty
   kCannotOpen,     // the file could not be opened
+  kTooLarge,       // the file is larger than the caller reads whole ("File too large")
   kNotAnIff,       // the file does not begin with the object-file header
   kNoResourceMap,  // the file's header points at no resource map
   kFailed,         // an unexpected failure (out of memory, say) ended it early
+  kCannotWrite,    // an output file could not be written
+  // An output folder's failures: the folder named could not be opened or is
+  // no folder; a folder inside it could not be made, its name is taken by
+  // something that is no folder, a link at its name could not be removed, or
+  // the name kept being replaced while the folder was made.
+  kFolderNotOpened,
+  kNotAFolder,
+  kFolderNotMade,
+  kNameTaken,
+  kLinkNotReplaced,
+  kFolderReplaced,
 };
 
-// An outcome as a routine records it, with what its text names: the file
-// concerned and, when it could not be opened, the system's reason.
+// An outcome as a routine records it, with what its text names: the file or
+// folder concerned and, when the system refused, the system's reason.
 struct OutcomeRecord {
   Outcome outcome = Outcome::kNone;
   std::string path;
@@ -37,8 +49,9 @@ inline constexpr const char* kNoMapText =
     "this version requires one.";
 
 // The text that tells the user about an outcome, as message boxes and the
-// tool show it: "Cannot open PATH: REASON", "Not a Valid IFF", ... Empty for
-// kNone, kOk and kEmptyPath, which are no failure.
+// tool show it: "Cannot open PATH: REASON", "Not a Valid IFF", "cannot write
+// PATH: REASON", ... Empty for kNone, kOk and kEmptyPath, which are no
+// failure.
 std::string OutcomeText(const OutcomeRecord& record);
 
 // A short, stable name for machine-readable output ("ok", "cannot-open", ...),

@@ -1,9 +1,9 @@
 #include "base/output_folder.hpp"
 
 #include <atomic>
-#include <system_error>
 #include <utility>
 
+#include "base/system_reason.hpp"
 #include "base/write_all.hpp"
 
 #ifdef _WIN32
@@ -39,10 +39,6 @@ std::string TemporaryName() {
 #ifdef _WIN32
 const HANDLE kNoHandle = INVALID_HANDLE_VALUE;
 
-std::string LastError() {
-  return std::system_category().message(static_cast<int>(GetLastError()));
-}
-
 // Opens the folder at `path` without delete sharing: while the handle is
 // held, the folder can be neither renamed nor removed. A link there is opened
 // as itself, not followed, when `own_link` is set.
@@ -58,25 +54,25 @@ DWORD Attributes(HANDLE handle) {
 }
 #else
 constexpr int kNoHandle = -1;
-
-std::string Reason(int error) {
-  return std::generic_category().message(error);
-}
 #endif
 
 }  // namespace
 
-OutputFolder::OutputFolder(Handle handle, std::string path)
-    : handle_(handle), path_(std::move(path)) {}
+OutputFolder::OutputFolder(Handle handle, OutcomeRecord outcome)
+    : handle_(handle), outcome_(std::move(outcome)) {}
+
+OutputFolder OutputFolder::Failed(Outcome outcome, const std::string& path, std::string reason) {
+  return OutputFolder(kNoHandle, {outcome, path, std::move(reason)});
+}
 
 OutputFolder::OutputFolder(OutputFolder&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, kNoHandle)), outcome_(std::move(other.outcome_)) {}
 
 OutputFolder& OutputFolder::operator=(OutputFolder&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, kNoHandle);
-    path_ = std::move(other.path_);
+    outcome_ = std::move(other.outcome_);
   }
   return *this;
 }
@@ -85,10 +81,10 @@ OutputFolder::~OutputFolder() {
   Close();
 }
 
-bool OutputFolder::WriteFile(const std::string& name, std::span<const uint8_t> bytes,
-                             std::string& error) const {
+OutcomeRecord OutputFolder::WriteFile(const std::string& name,
+                                      std::span<const uint8_t> bytes) const {
   const std::span<const uint8_t> pieces[] = {bytes};
-  return WriteFile(name, std::span<const std::span<const uint8_t>>(pieces), error);
+  return WriteFile(name, std::span<const std::span<const uint8_t>>(pieces));
 }
 
 #ifdef _WIN32
@@ -98,73 +94,56 @@ void OutputFolder::Close() {
   handle_ = kNoHandle;
 }
 
-std::optional<OutputFolder> OutputFolder::Open(const std::string& path, std::string& error) {
+OutputFolder OutputFolder::Open(const std::string& path) {
   HANDLE handle = OpenFolderHandle(path, false);
-  if (handle == kNoHandle) {
-    error = "cannot open the folder " + path + ": " + LastError();
-    return std::nullopt;
-  }
+  if (handle == kNoHandle) return Failed(Outcome::kFolderNotOpened, path, LastSystemReason());
   if (!(Attributes(handle) & FILE_ATTRIBUTE_DIRECTORY)) {
     CloseHandle(handle);
-    error = path + " is not a folder";
-    return std::nullopt;
+    return Failed(Outcome::kNotAFolder, path);
   }
-  return OutputFolder(handle, path);
+  return OutputFolder(handle, {Outcome::kOk, path, {}});
 }
 
-std::optional<OutputFolder> OutputFolder::Subfolder(const std::string& name,
-                                                    std::string& error) const {
-  const std::string path = path_ + "\\" + name;
+OutputFolder OutputFolder::Subfolder(const std::string& name) const {
+  if (!outcome_.ok()) return Failed(outcome_.outcome, outcome_.path, outcome_.reason);
+  const std::string path = outcome_.path + "\\" + name;
   for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
     if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-      error = "cannot make the folder " + path + ": " + LastError();
-      return std::nullopt;
+      return Failed(Outcome::kFolderNotMade, path, LastSystemReason());
     }
     HANDLE handle = OpenFolderHandle(path, true);
-    if (handle == kNoHandle) {
-      error = "cannot open the folder " + path + ": " + LastError();
-      return std::nullopt;
-    }
+    if (handle == kNoHandle) return Failed(Outcome::kFolderNotOpened, path, LastSystemReason());
     const DWORD attributes = Attributes(handle);
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      return OutputFolder(handle, path);
+      return OutputFolder(handle, {Outcome::kOk, path, {}});
     }
     CloseHandle(handle);
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      error = path + " exists and is not a folder";
-      return std::nullopt;
-    }
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return Failed(Outcome::kNameTaken, path);
     // A link (to a folder or a file): the link itself goes, never its target.
     if (!RemoveDirectoryA(path.c_str()) && !DeleteFileA(path.c_str())) {
-      error = "cannot replace the link " + path + ": " + LastError();
-      return std::nullopt;
+      return Failed(Outcome::kLinkNotReplaced, path, LastSystemReason());
     }
   }
-  error = "the folder " + path + " keeps being replaced";
-  return std::nullopt;
+  return Failed(Outcome::kFolderReplaced, path);
 }
 
-bool OutputFolder::WriteFile(const std::string& name,
-                             std::span<const std::span<const uint8_t>> pieces,
-                             std::string& error) const {
-  const std::string target = path_ + "\\" + name;
-  const std::string temporary = path_ + "\\" + TemporaryName();
+OutcomeRecord OutputFolder::WriteFile(const std::string& name,
+                                      std::span<const std::span<const uint8_t>> pieces) const {
+  if (!outcome_.ok()) return outcome_;
+  const std::string target = outcome_.path + "\\" + name;
+  const std::string temporary = outcome_.path + "\\" + TemporaryName();
   HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == kNoHandle) {
-    error = "cannot write " + target + ": " + LastError();
-    return false;
-  }
-  const bool written = WriteAll(file, pieces);
-  const std::string write_error = written ? std::string() : LastError();
+  if (file == kNoHandle) return {Outcome::kCannotWrite, target, LastSystemReason()};
+  OutcomeRecord written = WriteAll(file, pieces, target);
   const bool closed = CloseHandle(file) != 0;
-  if (written && closed &&
+  if (written.ok() && closed &&
       MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    return true;
+    return written;
   }
-  error = "cannot write " + target + ": " + (written ? LastError() : write_error);
+  if (written.ok()) written = {Outcome::kCannotWrite, target, LastSystemReason()};
   DeleteFileA(temporary.c_str());
-  return false;
+  return written;
 }
 
 #else
@@ -174,70 +153,59 @@ void OutputFolder::Close() {
   handle_ = kNoHandle;
 }
 
-std::optional<OutputFolder> OutputFolder::Open(const std::string& path, std::string& error) {
+OutputFolder OutputFolder::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open the folder " + path + ": " + Reason(errno);
-    return std::nullopt;
-  }
-  return OutputFolder(fd, path);
+  if (fd < 0) return Failed(Outcome::kFolderNotOpened, path, LastSystemReason());
+  return OutputFolder(fd, {Outcome::kOk, path, {}});
 }
 
-std::optional<OutputFolder> OutputFolder::Subfolder(const std::string& name,
-                                                    std::string& error) const {
-  const std::string path = path_ + "/" + name;
+OutputFolder OutputFolder::Subfolder(const std::string& name) const {
+  if (!outcome_.ok()) return Failed(outcome_.outcome, outcome_.path, outcome_.reason);
+  const std::string path = outcome_.path + "/" + name;
   for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
     if (::mkdirat(handle_, name.c_str(), 0755) != 0 && errno != EEXIST) {
-      error = "cannot make the folder " + path + ": " + Reason(errno);
-      return std::nullopt;
+      return Failed(Outcome::kFolderNotMade, path, LastSystemReason());
     }
     // O_NOFOLLOW: a link swapped in after mkdirat is refused, not entered.
     const int fd = ::openat(handle_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) return OutputFolder(fd, path);
+    if (fd >= 0) return OutputFolder(fd, {Outcome::kOk, path, {}});
     const int open_error = errno;
     struct stat st {};
     if (::fstatat(handle_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;  // gone again meanwhile: make it anew
-      error = "cannot open the folder " + path + ": " + Reason(open_error);
-      return std::nullopt;
+      return Failed(Outcome::kFolderNotOpened, path, SystemReason(open_error));
     }
     if (!S_ISLNK(st.st_mode)) {
-      error = S_ISDIR(st.st_mode) ? "cannot open the folder " + path + ": " + Reason(open_error)
-                                  : path + " exists and is not a folder";
-      return std::nullopt;
+      return S_ISDIR(st.st_mode) ? Failed(Outcome::kFolderNotOpened, path, SystemReason(open_error))
+                                 : Failed(Outcome::kNameTaken, path);
     }
     // A link: the link itself goes, never its target.
     if (::unlinkat(handle_, name.c_str(), 0) != 0 && errno != ENOENT) {
-      error = "cannot replace the link " + path + ": " + Reason(errno);
-      return std::nullopt;
+      return Failed(Outcome::kLinkNotReplaced, path, LastSystemReason());
     }
   }
-  error = "the folder " + path + " keeps being replaced";
-  return std::nullopt;
+  return Failed(Outcome::kFolderReplaced, path);
 }
 
-bool OutputFolder::WriteFile(const std::string& name,
-                             std::span<const std::span<const uint8_t>> pieces,
-                             std::string& error) const {
-  const std::string target = path_ + "/" + name;
+OutcomeRecord OutputFolder::WriteFile(const std::string& name,
+                                      std::span<const std::span<const uint8_t>> pieces) const {
+  if (!outcome_.ok()) return outcome_;
+  const std::string target = outcome_.path + "/" + name;
   const std::string temporary = TemporaryName();
   const int fd = ::openat(handle_, temporary.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot write " + target + ": " + Reason(errno);
-    return false;
-  }
-  const bool written = WriteAll(fd, pieces);
-  const int write_error = errno;
+  if (fd < 0) return {Outcome::kCannotWrite, target, LastSystemReason()};
+  OutcomeRecord written = WriteAll(fd, pieces, target);
   // A failed close is a failed write: on some file systems the data is only
   // refused then.
   const bool closed = ::close(fd) == 0;
-  if (written && closed && ::renameat(handle_, temporary.c_str(), handle_, name.c_str()) == 0) {
-    return true;
+  if (written.ok() && closed &&
+      ::renameat(handle_, temporary.c_str(), handle_, name.c_str()) == 0) {
+    return written;
   }
-  error = "cannot write " + target + ": " + Reason(written ? errno : write_error);
+  if (written.ok()) written = {Outcome::kCannotWrite, target, LastSystemReason()};
   ::unlinkat(handle_, temporary.c_str(), 0);
-  return false;
+  return written;
 }
 
 #endif

@@ -15,17 +15,19 @@
 // renamed nor removed (nor so replaced by a link) while outputs go into it.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
+
+#include "base/outcome.hpp"
 
 namespace vellmora {
 
 class OutputFolder {
  public:
   // Opens the existing folder at `path` (the user's choice: a link on the way
-  // is followed). Nothing, with the reason in `error`, when it cannot.
-  static std::optional<OutputFolder> Open(const std::string& path, std::string& error);
+  // is followed). Its outcome() is kOk, or kFolderNotOpened or kNotAFolder
+  // when it cannot.
+  static OutputFolder Open(const std::string& path);
 
   OutputFolder(OutputFolder&& other) noexcept;
   OutputFolder& operator=(OutputFolder&& other) noexcept;
@@ -36,19 +38,22 @@ class OutputFolder {
   // The folder `name` (one path component) inside this one, made when
   // missing. A symbolic link at the name is removed (its target is left
   // alone) and a folder made in its place; anything else there that is not a
-  // folder fails, with the reason in `error`.
-  std::optional<OutputFolder> Subfolder(const std::string& name, std::string& error) const;
+  // folder fails (kNameTaken). Its outcome() says whether it is open.
+  OutputFolder Subfolder(const std::string& name) const;
 
   // Writes the file `name` (one path component) with `pieces` written one
   // after the other, replacing what is at the name (a link itself, never its
-  // target). False, with the reason in `error` and the previous file left as
-  // it was, when it cannot.
-  bool WriteFile(const std::string& name, std::span<const std::span<const uint8_t>> pieces,
-                 std::string& error) const;
-  bool WriteFile(const std::string& name, std::span<const uint8_t> bytes, std::string& error) const;
+  // target). kCannotWrite, with the previous file left as it was, when it
+  // cannot.
+  OutcomeRecord WriteFile(const std::string& name,
+                          std::span<const std::span<const uint8_t>> pieces) const;
+  OutcomeRecord WriteFile(const std::string& name, std::span<const uint8_t> bytes) const;
 
+  // kOk when the folder is open; otherwise why it is not, and every write
+  // into it fails with the same outcome.
+  const OutcomeRecord& outcome() const { return outcome_; }
   // The folder's path, for messages.
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return outcome_.path; }
 
  private:
 #ifdef _WIN32
@@ -56,11 +61,13 @@ class OutputFolder {
 #else
   using Handle = int;
 #endif
-  OutputFolder(Handle handle, std::string path);
+  OutputFolder(Handle handle, OutcomeRecord outcome);
+  // A folder that is not open, for the outcome that says why.
+  static OutputFolder Failed(Outcome outcome, const std::string& path, std::string reason = {});
   void Close();
 
   Handle handle_;
-  std::string path_;
+  OutcomeRecord outcome_;
 };
 
 }  // namespace vellmora

@@ -1,5 +1,6 @@
 #include "base/temp_files.hpp"
 
+#include "base/system_reason.hpp"
 #include "base/wildcard.hpp"
 #include "base/write_all.hpp"
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -38,20 +40,29 @@ FolderLock::~FolderLock() {
 
 #endif
 
-bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
+OutcomeRecord WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
   const std::span<const uint8_t> pieces[] = {bytes};
   return WriteNewFile(path, std::span<const std::span<const uint8_t>>(pieces));
 }
 
-bool WriteNewFile(const std::string& path, std::span<const std::span<const uint8_t>> pieces) {
+namespace {
+
+OutcomeRecord Failed(const std::string& path, std::string reason) {
+  return {Outcome::kCannotWrite, path, std::move(reason)};
+}
+
+}  // namespace
+
+OutcomeRecord WriteNewFile(const std::string& path,
+                           std::span<const std::span<const uint8_t>> pieces) {
 #ifdef _WIN32
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path, ec);
   if (fs::is_symlink(status)) {
     // Replace the link itself; its target is never opened.
-    if (!fs::remove(path, ec)) return false;
+    if (!fs::remove(path, ec)) return Failed(path, ec.message());
   } else if (fs::exists(status) && !fs::is_regular_file(status)) {
-    return false;
+    return Failed(path, "Not a regular file");
   }
   // A hard link at the path shares its bytes with a file of another name,
   // which CREATE_ALWAYS would overwrite: the link itself is removed first.
@@ -62,13 +73,14 @@ bool WriteNewFile(const std::string& path, std::span<const std::span<const uint8
     BY_HANDLE_FILE_INFORMATION info;
     const bool shared = GetFileInformationByHandle(existing, &info) && info.nNumberOfLinks > 1;
     CloseHandle(existing);
-    if (shared && !DeleteFileA(path.c_str())) return false;
+    if (shared && !DeleteFileA(path.c_str())) return Failed(path, LastSystemReason());
   }
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  const bool ok = WriteAll(h, pieces);
-  return CloseHandle(h) && ok;
+  if (h == INVALID_HANDLE_VALUE) return Failed(path, LastSystemReason());
+  OutcomeRecord written = WriteAll(h, pieces, path);
+  if (!CloseHandle(h) && written.ok()) return Failed(path, LastSystemReason());
+  return written;
 #else
   // O_NOFOLLOW refuses a symbolic link at the path; the link itself is then
   // removed (never its target) and the file created in its place.
@@ -81,23 +93,26 @@ bool WriteNewFile(const std::string& path, std::span<const std::span<const uint8
   struct stat existing {};
   const bool shared =
       ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && existing.st_nlink > 1;
-  if (shared && ::unlink(path.c_str()) != 0) return false;
+  if (shared && ::unlink(path.c_str()) != 0) return Failed(path, LastSystemReason());
   int fd = ::open(path.c_str(), shared ? flags | O_EXCL : flags, 0644);
   if (fd < 0 && errno == ELOOP) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::unlink(path.c_str()) != 0) {
-      return false;
+      return Failed(path, LastSystemReason());
     }
     fd = ::open(path.c_str(), flags | O_EXCL, 0644);
   }
-  if (fd < 0) return false;
+  if (fd < 0) return Failed(path, LastSystemReason());
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return Failed(path, "Not a regular file");
   }
-  const bool ok = WriteAll(fd, pieces);
-  return ::close(fd) == 0 && ok;
+  OutcomeRecord written = WriteAll(fd, pieces, path);
+  // A failed close is a failed write: on some file systems the data is only
+  // refused then.
+  if (::close(fd) != 0 && written.ok()) return Failed(path, LastSystemReason());
+  return written;
 #endif
 }
 

@@ -9,14 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/outcome.hpp"
+
 namespace vellmora {
 
 // Creates (or replaces) a regular file holding `bytes`. A symbolic link at
 // `path` is removed first and never followed, so its target is left alone.
-// Fails, writing nothing, when `path` names a folder or cannot be written.
-bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes);
+// Fails (kCannotWrite with the system's reason), writing nothing, when `path`
+// names a folder or cannot be written.
+OutcomeRecord WriteNewFile(const std::string& path, std::span<const uint8_t> bytes);
 // The same with the file's bytes given as pieces, written one after the other.
-bool WriteNewFile(const std::string& path, std::span<const std::span<const uint8_t>> pieces);
+OutcomeRecord WriteNewFile(const std::string& path,
+                           std::span<const std::span<const uint8_t>> pieces);
 
 // An exclusive hold on a folder among cooperating processes (an advisory lock
 // on the folder itself), released when the object goes. Two running copies

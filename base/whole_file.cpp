@@ -8,30 +8,27 @@ namespace {
 
 // Both forms of the name open the file the same way (FileReader::Open).
 template <class Path>
-bool ReadWhole(const Path& path, int64_t max_bytes, std::vector<uint8_t>& bytes,
-               std::string& error) {
+OutcomeRecord ReadWhole(const Path& path, int64_t max_bytes, std::vector<uint8_t>& bytes) {
   bytes.clear();
   FileReader file;
-  if (!file.Open(path, error)) return false;
-  if (file.Size() > max_bytes) {
-    error = "File too large";
-    return false;
-  }
+  OutcomeRecord opened = file.Open(path);
+  if (!opened.ok()) return opened;
+  if (file.Size() > max_bytes) return {Outcome::kTooLarge, opened.path, "File too large"};
   bytes = file.Bytes(0, file.Size());
-  return true;
+  return opened;
 }
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, int64_t max_bytes, std::vector<uint8_t>& bytes,
-                   std::string& error) {
-  return ReadWhole(path, max_bytes, bytes, error);
+OutcomeRecord ReadWholeFile(const std::string& path, int64_t max_bytes,
+                            std::vector<uint8_t>& bytes) {
+  return ReadWhole(path, max_bytes, bytes);
 }
 
 #ifdef _WIN32
-bool ReadWholeFile(const std::wstring& path, int64_t max_bytes, std::vector<uint8_t>& bytes,
-                   std::string& error) {
-  return ReadWhole(path, max_bytes, bytes, error);
+OutcomeRecord ReadWholeFile(const std::wstring& path, int64_t max_bytes,
+                            std::vector<uint8_t>& bytes) {
+  return ReadWhole(path, max_bytes, bytes);
 }
 #endif
 

@@ -5,17 +5,22 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+
+#include "base/outcome.hpp"
 
 namespace vellmora {
 
 using WritePieces = std::span<const std::span<const uint8_t>>;
 
+// kOk, or kCannotWrite naming `path` (the file as the user knows it) with the
+// system's reason.
 #ifdef _WIN32
 // `handle` is a Win32 file HANDLE.
-bool WriteAll(void* handle, WritePieces pieces);
+OutcomeRecord WriteAll(void* handle, WritePieces pieces, const std::string& path);
 #else
 // Up to IOV_MAX pieces go in one gathered write.
-bool WriteAll(int fd, WritePieces pieces);
+OutcomeRecord WriteAll(int fd, WritePieces pieces, const std::string& path);
 #endif
 
 }  // namespace vellmora

@@ -30,15 +30,14 @@ int main(int argc, char** argv) {
     reader.LoadIFF(reader.iffname);
     const std::vector<int32_t> sizes = vellmora::BitmapChunkSizes(reader);
     vellmora::FileReader file;
-    std::string error;
-    if (!file.Open(entry.path().string(), error)) continue;
+    if (!file.Open(entry.path().string()).ok()) continue;
     for (int k = 0; k < reader.BitmapCount; ++k) {
       const int64_t data = sizes[k] - vellmora::iff::kChunkHeaderSize;
       if (data <= 0) continue;
       const auto bytes = file.Bytes(reader.BitmapOffset[k] + vellmora::iff::kChunkHeaderSize, data);
       const std::string name = std::string(argv[2]) + "/" + entry.path().stem().string() + "-" +
                                std::to_string(k) + ".bmp";
-      written += vellmora::WriteNewFile(name, bytes) ? 1 : 0;
+      written += vellmora::WriteNewFile(name, bytes).ok() ? 1 : 0;
     }
   }
   std::printf("%d bitmaps\n", written);

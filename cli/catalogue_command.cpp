@@ -18,23 +18,15 @@
 
 namespace vellmora::cli {
 
-namespace {
-
-struct CatalogueOptions {
-  PassOptions pass;
-  std::string out;
-  std::string db;  // the index to write the page from, instead of PATHs
-};
-
-int RunCatalogue(const CatalogueOptions& options) {
+int RunCatalogue(const CatalogueOptions& options, std::ostream& /*out*/, std::ostream& err) {
 #ifdef VELLMORA_WITH_INDEX
-  if (!options.db.empty()) return RunCatalogueFromIndex(options.db, options.out, std::cerr);
+  if (!options.db.empty()) return RunCatalogueFromIndex(options.db, options.out, err);
 #endif
   if (options.pass.paths.empty()) {
-    std::cerr << "vellmora catalogue: PATH is required (or --db with an index)\n";
+    err << "vellmora catalogue: PATH is required (or --db with an index)\n";
     return ExitStatusFor(Ending::kUsage);
   }
-  const std::optional<FolderWalk> walk = WalkForCommand("catalogue", options.pass.paths);
+  const std::optional<FolderWalk> walk = WalkForCommand("catalogue", options.pass.paths, err);
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
   const std::vector<std::string>& files = walk->files;
   ProgressLine progress(options.pass.ProgressOut(), files.size());
@@ -49,15 +41,13 @@ int RunCatalogue(const CatalogueOptions& options) {
         progress.Update(i + 1, page.ObjectCount());
       });
   progress.Clear();
-  std::string error;
-  if (!page.Write(options.out, error)) {
-    std::cerr << "vellmora catalogue: " << Printable(error) << "\n";
+  const OutcomeRecord written = page.Write(options.out);
+  if (!written.ok()) {
+    err << "vellmora catalogue: " << Printable(OutcomeText(written)) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
   return ExitStatusFor(all_loaded ? Ending::kDone : Ending::kRejected);
 }
-
-}  // namespace
 
 void AddCatalogueCommand(CLI::App& app, std::function<int()>& run) {
   auto* command = app.add_subcommand(
@@ -71,7 +61,9 @@ void AddCatalogueCommand(CLI::App& app, std::function<int()>& run) {
   command->add_option("--db", options->db, "Write the page of this index instead of reading PATHs")
       ->excludes(paths);
 #endif
-  command->callback([&run, options] { run = [options] { return RunCatalogue(*options); }; });
+  command->callback([&run, options] {
+    run = [options] { return RunCatalogue(*options, std::cout, std::cerr); };
+  });
 }
 
 }  // namespace vellmora::cli

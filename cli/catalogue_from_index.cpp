@@ -57,9 +57,9 @@ int RunCatalogueFromIndex(const std::string& db, const std::string& page_path, s
         << Printable(e.what()) << "\n";
     return ExitStatusFor(Ending::kUnusableIndex);
   }
-  std::string error;
-  if (!page.Write(page_path, error)) {
-    err << "vellmora catalogue: " << Printable(error) << "\n";
+  const OutcomeRecord written = page.Write(page_path);
+  if (!written.ok()) {
+    err << "vellmora catalogue: " << Printable(OutcomeText(written)) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
   return ExitStatusFor(all_loaded ? Ending::kDone : Ending::kRejected);

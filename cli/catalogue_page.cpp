@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string_view>
 
 #include "base/build_info.hpp"
@@ -143,7 +142,7 @@ std::string CataloguePolicy() {
          "; img-src data:; base-uri 'none'; form-action 'none'";
 }
 
-bool CataloguePage::Write(const std::string& path, std::string& error) const {
+OutcomeRecord CataloguePage::Write(const std::string& path) const {
   const std::string rejected = JsonForScriptBlock(rejected_);
   Pieces data = {"{\"objects\":["};
   AppendJoined(data, file_objects_);
@@ -165,9 +164,9 @@ bool CataloguePage::Write(const std::string& path, std::string& error) const {
     bytes.emplace_back(reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
   }
   const std::filesystem::path target(path);
-  const std::optional<OutputFolder> folder =
-      OutputFolder::Open(target.has_parent_path() ? target.parent_path().string() : ".", error);
-  return folder && folder->WriteFile(target.filename().string(), bytes, error);
+  const OutputFolder folder =
+      OutputFolder::Open(target.has_parent_path() ? target.parent_path().string() : ".");
+  return folder.WriteFile(target.filename().string(), bytes);
 }
 
 }  // namespace vellmora::cli

@@ -55,9 +55,9 @@ class CataloguePage {
   // not shown, with its reason.
   void Add(const CatalogueFile& file);
   // Writes the page to `path` (replacing a file there, never following a
-  // link, only once the whole page is written); false, with the reason in
-  // `error` and a page there before left as it was, when it cannot.
-  bool Write(const std::string& path, std::string& error) const;
+  // link, only once the whole page is written); when it cannot, says why,
+  // and a page there before is left as it was.
+  OutcomeRecord Write(const std::string& path) const;
 
   size_t ObjectCount() const { return object_count_; }
   size_t PictureCount() const { return picture_count_; }

@@ -9,8 +9,8 @@
 
 namespace vellmora::cli {
 
-// The subcommands that read object files, callable in-process: each takes its
-// options and the streams it writes to, and returns the exit status.
+// The subcommands, callable in-process: each takes its options and the
+// streams it writes to, and returns the exit status.
 struct ListOptions {
   std::string file;
   bool json = false;
@@ -22,6 +22,33 @@ struct ScanOptions {
   std::string format = "ndjson";
 };
 int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err);
+
+// thumbs and catalogue write their outputs into files; `out` stays empty.
+struct ThumbsOptions {
+  PassOptions pass;
+  std::string out;  // the folder to write into, made when missing
+  bool all = false;
+};
+int RunThumbs(const ThumbsOptions& options, std::ostream& out, std::ostream& err);
+
+struct CatalogueOptions {
+  PassOptions pass;
+  std::string out;  // the page to write
+  std::string db;   // the index to write the page from, instead of PATHs
+};
+int RunCatalogue(const CatalogueOptions& options, std::ostream& out, std::ostream& err);
+
+// The settings lookups, through the platform's registry and profile reads.
+struct LocateOptions {
+  bool json = false;
+};
+int RunLocate(const LocateOptions& options, std::ostream& out, std::ostream& err);
+
+struct ReadValueOptions {
+  std::string root, key_path, name, type, default_text;
+  bool json = false;
+};
+int RunReadValue(const ReadValueOptions& options, std::ostream& out, std::ostream& err);
 
 // Each command registers its subcommand and sets `run` to what it does when
 // chosen; `run` returns the exit status.

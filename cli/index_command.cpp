@@ -167,7 +167,7 @@ class IndexRun {
 
 int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<std::string> roots = AbsoluteRoots(options.pass.paths);
-  const std::optional<FolderWalk> walk = WalkForCommand("index", roots);
+  const std::optional<FolderWalk> walk = WalkForCommand("index", roots, err);
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
 
   index::OpenNotes notes;

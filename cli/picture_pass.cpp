@@ -1,6 +1,6 @@
 #include "cli/picture_pass.hpp"
 
-#include <iostream>
+#include <ostream>
 
 #include "cli/parallel_pass.hpp"
 #include "cli/progress_line.hpp"
@@ -26,16 +26,15 @@ void AddPassOptions(CLI::App& command, PassOptions& options) {
 }
 
 std::optional<FolderWalk> WalkForCommand(const std::string& command,
-                                         const std::vector<std::string>& paths) {
+                                         const std::vector<std::string>& paths, std::ostream& err) {
   FolderWalk walk =
       WalkPaths(paths, ".iff", [&](const std::string& folder, const std::string& reason) {
-        std::cerr << "vellmora " << command << ": cannot list " << Printable(folder) << ": "
-                  << reason << "\n";
+        err << "vellmora " << command << ": cannot list " << Printable(folder) << ": " << reason
+            << "\n";
       });
   if (walk.missing.empty()) return walk;
   for (const std::string& path : walk.missing) {
-    std::cerr << "vellmora " << command << ": " << Printable(path)
-              << ": No such file or directory\n";
+    err << "vellmora " << command << ": " << Printable(path) << ": No such file or directory\n";
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 // ProgressLine.
 
 #include <CLI/CLI.hpp>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,10 +28,10 @@ struct PassOptions {
 void AddPassOptions(CLI::App& command, PassOptions& options);
 
 // The object files that the PATHs name. Folders that cannot be listed are
-// reported on stderr as they are met (the walk then counts as incomplete);
+// reported on `err` as they are met (the walk then counts as incomplete);
 // PATHs that do not exist are reported too, and give no walk (a usage error).
 std::optional<FolderWalk> WalkForCommand(const std::string& command,
-                                         const std::vector<std::string>& paths);
+                                         const std::vector<std::string>& paths, std::ostream& err);
 
 // A name from the disk, made safe to print on a terminal.
 std::string Printable(std::string text);

@@ -49,7 +49,7 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   auto write = [&out](std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   };
-  const std::optional<FolderWalk> found = WalkForCommand("scan", options.pass.paths);
+  const std::optional<FolderWalk> found = WalkForCommand("scan", options.pass.paths, err);
   if (!found) return ExitStatusFor(Ending::kMissingInput);
   const FolderWalk& walk = *found;
 

@@ -49,10 +49,10 @@ RegValue DefaultFor(const std::string& type, const std::string& text) {
 
 // How the command ended once what it printed is flushed: output that could
 // not all be written (a full disk) is a failed write, with a message.
-int Finished(const char* command, Ending ending) {
-  std::cout << std::flush;
-  if (std::cout) return ExitStatusFor(ending);
-  std::cerr << "vellmora " << command << ": cannot write the output\n";
+int Finished(const char* command, Ending ending, std::ostream& out, std::ostream& err) {
+  out << std::flush;
+  if (out) return ExitStatusFor(ending);
+  err << "vellmora " << command << ": cannot write the output\n";
   return ExitStatusFor(Ending::kWriteFailed);
 }
 
@@ -65,60 +65,56 @@ std::string RootHelp() {
   return help + "or a profile file";
 }
 
-int RunLocate(bool as_json) {
+}  // namespace
+
+int RunLocate(const LocateOptions& options, std::ostream& out, std::ostream& err) {
   const settings::StartupFolder found = settings::LookUpStartupFolder();
   const int32_t status = found.status;
   const std::string& sims_path = settings::SimsPath;
   const std::string& initial_folder = found.initial_folder;
   const std::optional<std::string>& resolved = found.resolved;
-  if (as_json) {
-    std::cout << Dump({{"status", status},
-                       {"sims_path", sims_path},
-                       {"initial_folder", initial_folder},
-                       {"resolved", resolved ? json(*resolved) : json(nullptr)}})
-              << "\n";
+  if (options.json) {
+    out << Dump({{"status", status},
+                 {"sims_path", sims_path},
+                 {"initial_folder", initial_folder},
+                 {"resolved", resolved ? json(*resolved) : json(nullptr)}})
+        << "\n";
   } else {
-    std::cout << "status: " << status << "\n"
-              << "sims_path: " << sims_path << "\n"
-              << "initial_folder: " << initial_folder << "\n"
-              << "resolved: " << (resolved ? *resolved : "(does not resolve on this machine)")
-              << "\n";
+    out << "status: " << status << "\n"
+        << "sims_path: " << sims_path << "\n"
+        << "initial_folder: " << initial_folder << "\n"
+        << "resolved: " << (resolved ? *resolved : "(does not resolve on this machine)") << "\n";
   }
-  return Finished("locate", resolved ? Ending::kDone : Ending::kNotResolved);
+  return Finished("locate", resolved ? Ending::kDone : Ending::kNotResolved, out, err);
 }
 
-struct ReadValueArgs {
-  std::string root, key_path, name, type, default_text;
-  bool json = false;
-};
-
-int RunReadValue(const ReadValueArgs& args) {
+int RunReadValue(const ReadValueOptions& args, std::ostream& out, std::ostream& err) {
   RegValue slot;
   const int32_t status = settings::ReadRegValue(args.root, args.key_path, args.name, args.type,
                                                 DefaultFor(args.type, args.default_text), slot);
   if (args.json) {
-    std::cout << Dump({{"status", status}, {"value", ValueJson(slot)}}) << "\n";
+    out << Dump({{"status", status}, {"value", ValueJson(slot)}}) << "\n";
   } else {
-    std::cout << "status: " << status << "\n"
-              << "value: " << settings::ValueText(slot) << "\n";
+    out << "status: " << status << "\n"
+        << "value: " << settings::ValueText(slot) << "\n";
   }
-  return Finished("read-value", status == 0 ? Ending::kDone : Ending::kNotResolved);
+  return Finished("read-value", status == 0 ? Ending::kDone : Ending::kNotResolved, out, err);
 }
-
-}  // namespace
 
 void AddLocateCommand(CLI::App& app, std::function<int()>& run) {
   auto* cmd = app.add_subcommand(
       "locate", "Finds the game's folder as the viewer does at start-up, and where it lies here");
-  auto as_json = std::make_shared<bool>(false);
-  cmd->add_flag("--json", *as_json, "Print JSON (status, sims_path, initial_folder, resolved)");
-  cmd->callback([&run, as_json] { run = [as_json] { return RunLocate(*as_json); }; });
+  auto options = std::make_shared<LocateOptions>();
+  cmd->add_flag("--json", options->json,
+                "Print JSON (status, sims_path, initial_folder, resolved)");
+  cmd->callback(
+      [&run, options] { run = [options] { return RunLocate(*options, std::cout, std::cerr); }; });
 }
 
 void AddReadValueCommand(CLI::App& app, std::function<int()>& run) {
   auto* cmd = app.add_subcommand(
       "read-value", "Reads one value from the registry or a profile file, as the viewer would");
-  auto args = std::make_shared<ReadValueArgs>();
+  auto args = std::make_shared<ReadValueOptions>();
   cmd->add_option("ROOT", args->root, RootHelp())->required();
   cmd->add_option("KEYPATH", args->key_path, "The registry key path, or the profile section")
       ->required();
@@ -127,7 +123,8 @@ void AddReadValueCommand(CLI::App& app, std::function<int()>& run) {
   cmd->add_option("DEFAULT", args->default_text, "What the value is when it cannot be read")
       ->required();
   cmd->add_flag("--json", args->json, "Print JSON (status, value)");
-  cmd->callback([&run, args] { run = [args] { return RunReadValue(*args); }; });
+  cmd->callback(
+      [&run, args] { run = [args] { return RunReadValue(*args, std::cout, std::cerr); }; });
 }
 
 }  // namespace vellmora::cli

@@ -25,12 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ThumbsOptions {
-  PassOptions pass;
-  std::string out;
-  bool all = false;
-};
-
 // What became of one object file.
 struct FileExport {
   bool loaded = false;
@@ -71,19 +65,19 @@ FileExport Export(const std::string& path, const OutputFolder& out, const std::s
   }
   const Outputs outputs = PicturesToWrite(file, all);
   if (outputs.empty()) return result;  // no folder for a file without pictures
-  std::string error;
-  const std::optional<OutputFolder> folder = out.Subfolder(folder_name, error);
-  if (!folder) {
-    result.problems.push_back(error);
+  const OutputFolder folder = out.Subfolder(folder_name);
+  if (!folder.outcome().ok()) {
+    result.problems.push_back(OutcomeText(folder.outcome()));
     return result;
   }
   for (const auto& [name, picture] : outputs) {
     const std::vector<uint8_t> png = EncodePng(*picture);
     if (png.empty()) {
-      result.problems.push_back("cannot encode " + folder->path() + "/" + name);
-    } else if (!folder->WriteFile(name, png, error)) {
-      result.problems.push_back(error);
+      result.problems.push_back("cannot encode " + folder.path() + "/" + name);
+      continue;
     }
+    const OutcomeRecord written = folder.WriteFile(name, png);
+    if (!written.ok()) result.problems.push_back(OutcomeText(written));
   }
   return result;
 }
@@ -100,15 +94,16 @@ std::vector<std::string> FolderNames(const std::vector<std::string>& files) {
   return names;
 }
 
-int RunThumbs(const ThumbsOptions& options) {
-  const std::optional<FolderWalk> walk = WalkForCommand("thumbs", options.pass.paths);
+}  // namespace
+
+int RunThumbs(const ThumbsOptions& options, std::ostream& /*out*/, std::ostream& err) {
+  const std::optional<FolderWalk> walk = WalkForCommand("thumbs", options.pass.paths, err);
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
   std::error_code ec;
   fs::create_directories(options.out, ec);
-  std::string error;
-  const std::optional<OutputFolder> out = OutputFolder::Open(options.out, error);
-  if (!out) {
-    std::cerr << "vellmora thumbs: " << Printable(error) << "\n";
+  const OutputFolder out = OutputFolder::Open(options.out);
+  if (!out.outcome().ok()) {
+    err << "vellmora thumbs: " << Printable(OutcomeText(out.outcome())) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
   const std::vector<std::string>& files = walk->files;
@@ -118,11 +113,11 @@ int RunThumbs(const ThumbsOptions& options) {
   size_t objects = 0;
   ParallelPass<FileExport>(
       files.size(), options.pass.Jobs(),
-      [&](size_t i) { return Export(files[i], *out, folders[i], options.all); },
+      [&](size_t i) { return Export(files[i], out, folders[i], options.all); },
       [&](size_t i, const FileExport& result) {
         if (!result.problems.empty()) progress.Clear();
         for (const std::string& problem : result.problems) {
-          std::cerr << Printable(files[i]) << ": " << Printable(problem) << "\n";
+          err << Printable(files[i]) << ": " << Printable(problem) << "\n";
         }
         all_fine = all_fine && result.loaded && result.problems.empty();
         objects += result.objects;
@@ -131,8 +126,6 @@ int RunThumbs(const ThumbsOptions& options) {
   progress.Clear();
   return ExitStatusFor(all_fine ? Ending::kDone : Ending::kRejected);
 }
-
-}  // namespace
 
 void AddThumbsCommand(CLI::App& app, std::function<int()>& run) {
   auto* command = app.add_subcommand(
@@ -143,7 +136,8 @@ void AddThumbsCommand(CLI::App& app, std::function<int()>& run) {
       ->required();
   command->add_flag("--all", options->all,
                     "Also write every bitmap entry that decodes, as bitmap-<entry index>.png");
-  command->callback([&run, options] { run = [options] { return RunThumbs(*options); }; });
+  command->callback(
+      [&run, options] { run = [options] { return RunThumbs(*options, std::cout, std::cerr); }; });
 }
 
 }  // namespace vellmora::cli

@@ -38,8 +38,7 @@ FileState Snapshot(const std::string& path) {
   if (ec) return state;
   // Far more than the fuzzers' inputs; a larger file counts as unreadable.
   constexpr int64_t kMaxSnapshotBytes = int64_t{1} << 30;
-  std::string error;
-  state.exists = ReadWholeFile(path, kMaxSnapshotBytes, state.bytes, error);
+  state.exists = ReadWholeFile(path, kMaxSnapshotBytes, state.bytes).ok();
   return state;
 }
 
@@ -71,6 +70,17 @@ void CheckMessages(const ParseIFF& reader, const HeadlessServices& services, Fin
       break;
     case Outcome::kNone:
       f.Expect(false, "LoadIFF left no outcome");
+      break;
+    case Outcome::kTooLarge:
+    case Outcome::kCannotWrite:
+    case Outcome::kFolderNotOpened:
+    case Outcome::kNotAFolder:
+    case Outcome::kFolderNotMade:
+    case Outcome::kNameTaken:
+    case Outcome::kLinkNotReplaced:
+    case Outcome::kFolderReplaced:
+      f.Expect(false, std::string("LoadIFF left an outcome no load gives: ") +
+                          OutcomeName(reader.LoadOutcome.outcome));
       break;
   }
 }

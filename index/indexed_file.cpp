@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <utility>
 
 #include "base/limits.hpp"
 #include "base/png_writer.hpp"
@@ -70,10 +71,9 @@ IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLo
   out.path = path;
   out.stamp = stamp;
   FileReader reader;
-  std::string error;
-  if (!reader.Open(path, error)) {
+  if (OutcomeRecord opened = reader.Open(path); !opened.ok()) {
     out.file.path = path;
-    out.file.outcome = {Outcome::kCannotOpen, path, error};
+    out.file.outcome = std::move(opened);
     return out;
   }
   std::vector<uint8_t> bytes;

@@ -28,8 +28,7 @@ Picture Win32PictureLoader::FromFile(const std::string& path) {
   // The bytes checked are the bytes decoded: the file is read once, so it
   // cannot change between the check and the decoding.
   std::vector<uint8_t> bytes;
-  std::string error;
-  if (!ReadWholeFile(path, kMaxPictureFileBytes, bytes, error)) return {};
+  if (!ReadWholeFile(path, kMaxPictureFileBytes, bytes).ok()) return {};
   return FromMemory(bytes);
 }
 

@@ -137,8 +137,7 @@ Picture QtPictureLoader::FromFile(const std::string& path) {
   // One bounded read of the whole file, then the same decoding as from
   // memory: fewer system calls than Qt's own file device makes.
   std::vector<uint8_t> bytes;
-  std::string error;
-  if (!ReadWholeFile(path, kMaxPictureFileBytes, bytes, error)) return {};
+  if (!ReadWholeFile(path, kMaxPictureFileBytes, bytes).ok()) return {};
   return FromMemory(bytes);
 }
 

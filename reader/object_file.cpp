@@ -169,17 +169,18 @@ ObjectFile ReadObjectFile(FileReader& file, const std::string& path, PictureLoad
 
 ObjectFile ReadObjectFileAt(const std::string& path, PictureLoader* decoder) {
   std::vector<uint8_t> contents;
-  std::string error;
   FileReader file;
-  if (ReadWholeFile(path, kMaxWholeReadBytes, contents, error)) {
-    file.OpenBytes(contents);
-  } else if (!file.Open(path, error)) {
+  OutcomeRecord opened = ReadWholeFile(path, kMaxWholeReadBytes, contents);
+  // A file too large to hold whole is read through the file instead.
+  if (opened.outcome == Outcome::kTooLarge) opened = file.Open(path);
+  if (!opened.ok()) {
     ObjectFile out;
     out.path = path;
-    out.outcome = {Outcome::kCannotOpen, path, error};
+    out.outcome = std::move(opened);
     out.message = MessageFor(out.outcome);
     return out;
   }
+  if (!file.IsOpen()) file.OpenBytes(contents);
   return ReadObjectFile(file, path, decoder);
 }
 

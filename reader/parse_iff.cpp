@@ -1,5 +1,7 @@
 #include "reader/parse_iff.hpp"
 
+#include <utility>
+
 #include "base/file_reader.hpp"
 
 namespace vellmora {
@@ -26,9 +28,9 @@ bool ParseIFF::OpenForRead(FileReader& file, const std::string& path,
     file.OpenBytes(contents_);
     return true;
   }
-  std::string reason;
-  if (file.Open(path, reason)) return true;
-  outcome = {Outcome::kCannotOpen, path, reason};
+  OutcomeRecord opened = file.Open(path);
+  if (opened.ok()) return true;
+  outcome = std::move(opened);
   return false;
 }
 

@@ -42,7 +42,7 @@ void ParseIFF::LoadThumbnailsUnguarded() {
   if (use_folder) {
     for (int k = 0; k < count; ++k) {
       names[k] = folder + "/Temp" + std::to_string(k) + ".bmp";
-      written[k] = WriteNewFile(names[k], data[k]);
+      written[k] = WriteNewFile(names[k], data[k]).ok();
     }
   }
 

@@ -8,8 +8,7 @@ namespace vellmora::settings {
 bool ReadSettingsFile(const std::string& path, std::vector<uint8_t>& bytes) {
   // Why a file is not read makes no difference to the reader: a missing,
   // foreign or oversized file holds no keys and no values.
-  std::string reason;
-  return ReadWholeFile(path, kMaxSettingsFileBytes, bytes, reason);
+  return ReadWholeFile(path, kMaxSettingsFileBytes, bytes).ok();
 }
 
 }  // namespace vellmora::settings

@@ -25,11 +25,11 @@ TEST_P(FileReaderSource, ReadsInsideTheFileAndZeroOutside) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 251 + 1);
   const std::string path = dir.Write("f", bytes);
   FileReader file;
-  std::string error;
   if (GetParam()) {
     file.OpenBytes(bytes);
   } else {
-    ASSERT_TRUE(file.Open(path, error)) << error;
+    const OutcomeRecord opened = file.Open(path);
+    ASSERT_TRUE(opened.ok()) << OutcomeText(opened);
   }
   EXPECT_TRUE(file.IsOpen());
   EXPECT_EQ(file.Size(), static_cast<int64_t>(bytes.size()));
@@ -70,18 +70,24 @@ TEST(FileReader, ClosedMemoryReaderReadsNothing) {
 
 TEST(FileReader, RefusesWhatIsNotARegularFile) {
   TempFolder dir;
-  FileReader file;
-  std::string error;
-  EXPECT_FALSE(file.Open(dir.path() + "/missing", error));
-  EXPECT_EQ(error, testing::MissingFileReason());
-  EXPECT_FALSE(file.Open(dir.path(), error));
-  EXPECT_EQ(error, testing::FolderReason());
-  EXPECT_FALSE(file.Open("/dev/null", error));
-  EXPECT_EQ(error, "Not a regular file");
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {dir.path() + "/missing", testing::MissingFileReason()},
+      {dir.path(), testing::FolderReason()},
+      {"/dev/null", "Not a regular file"},
+  };
+  for (const auto& c : cases) {
+    FileReader file;
+    const OutcomeRecord opened = file.Open(c.path);
+    EXPECT_EQ(opened.outcome, Outcome::kCannotOpen) << c.path;
+    EXPECT_EQ(opened.path, c.path);
+    EXPECT_EQ(opened.reason, c.reason);
+    EXPECT_FALSE(file.IsOpen());
+  }
 }
 
-// A file cut short after it was opened: what it no longer holds reads as
-// zeros, at once, not as a read that waits for bytes that never come.
 // A whole file read into memory up to the caller's cap, or the reason why
 // not, by either form of its name.
 template <class Path>
@@ -90,22 +96,20 @@ void ExpectWholeFileReads(const Path& path, const Path& missing, const fixture::
   const struct {
     const Path& path;
     int64_t cap;
-    bool read;
-    std::string error;
+    Outcome outcome;
+    std::string reason;
   } cases[] = {
-      {path, size, true, ""},
-      {path, size - 1, false, "File too large"},
-      {missing, size, false, testing::MissingFileReason()},
+      {path, size, Outcome::kOk, ""},
+      {path, size - 1, Outcome::kTooLarge, "File too large"},
+      {missing, size, Outcome::kCannotOpen, testing::MissingFileReason()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("cap " + std::to_string(c.cap));
     std::vector<uint8_t> read = {9};
-    std::string error;
-    EXPECT_EQ(ReadWholeFile(c.path, c.cap, read, error), c.read);
-    EXPECT_EQ(read, c.read ? bytes : fixture::Bytes());
-    if (!c.read) {
-      EXPECT_EQ(error, c.error);
-    }
+    const OutcomeRecord outcome = ReadWholeFile(c.path, c.cap, read);
+    EXPECT_EQ(outcome.outcome, c.outcome);
+    EXPECT_EQ(outcome.reason, c.reason);
+    EXPECT_EQ(read, c.outcome == Outcome::kOk ? bytes : fixture::Bytes());
   }
 }
 
@@ -131,13 +135,14 @@ TEST(ReadWholeFile, ReadsByAWideNameOutsideTheCodePage) {
 }
 #endif
 
+// A file cut short after it was opened: what it no longer holds reads as
+// zeros, at once, not as a read that waits for bytes that never come.
 TEST(FileReader, AFileCutShortAfterOpeningReadsZerosPastItsNewEnd) {
   TempFolder dir;
   const fixture::Bytes bytes(3 * FileReader::kBlockSize, 7);
   const std::string path = dir.Write("f", bytes);
   FileReader file;
-  std::string error;
-  ASSERT_TRUE(file.Open(path, error)) << error;
+  ASSERT_TRUE(file.Open(path).ok());
   std::error_code ec;
   std::filesystem::resize_file(path, 10, ec);
   if (ec) GTEST_SKIP() << "an open file cannot be cut here: " << ec.message();
@@ -153,11 +158,10 @@ TEST(FileReader, AFileCutShortAfterOpeningReadsZerosPastItsNewEnd) {
 TEST(WriteNewFile, WritesReplacesAndNeverFollowsLinks) {
   TempFolder dir;
   const std::string path = dir.path() + "/out";
-  ASSERT_TRUE(WriteNewFile(path, fixture::Bytes{1, 2, 3}));
-  ASSERT_TRUE(WriteNewFile(path, fixture::Bytes{9}));
+  ASSERT_TRUE(WriteNewFile(path, fixture::Bytes{1, 2, 3}).ok());
+  ASSERT_TRUE(WriteNewFile(path, fixture::Bytes{9}).ok());
   FileReader file;
-  std::string error;
-  ASSERT_TRUE(file.Open(path, error));
+  ASSERT_TRUE(file.Open(path).ok());
   EXPECT_EQ(file.Bytes(0, 10), fixture::Bytes{9});
   file.Close();
 
@@ -165,14 +169,20 @@ TEST(WriteNewFile, WritesReplacesAndNeverFollowsLinks) {
   // A dangling link would otherwise create its target.
   const std::string target = dir.path() + "/target";
   std::filesystem::create_symlink(target, dir.path() + "/link");
-  EXPECT_TRUE(WriteNewFile(dir.path() + "/link", fixture::Bytes{5}));
+  EXPECT_TRUE(WriteNewFile(dir.path() + "/link", fixture::Bytes{5}).ok());
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/link"));
 #endif
 
-  std::filesystem::create_directory(dir.path() + "/folder");
-  EXPECT_FALSE(WriteNewFile(dir.path() + "/folder", fixture::Bytes{5}));
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/folder"));
+  // A folder at the name is refused, with the path and the system's reason.
+  const std::string folder = dir.path() + "/folder";
+  std::filesystem::create_directory(folder);
+  const OutcomeRecord refused = WriteNewFile(folder, fixture::Bytes{5});
+  EXPECT_EQ(refused.outcome, Outcome::kCannotWrite);
+  EXPECT_EQ(refused.path, folder);
+  EXPECT_FALSE(refused.reason.empty());
+  EXPECT_EQ(OutcomeText(refused), "cannot write " + folder + ": " + refused.reason);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 // Pieces are written in order, whole: more pieces than one gathered write
@@ -189,10 +199,9 @@ TEST(WriteNewFile, WritesPiecesInOrder) {
   }
   storage.emplace_back();  // an empty last piece
   std::vector<std::span<const uint8_t>> pieces(storage.begin(), storage.end());
-  ASSERT_TRUE(WriteNewFile(path, pieces));
+  ASSERT_TRUE(WriteNewFile(path, pieces).ok());
   FileReader file;
-  std::string error;
-  ASSERT_TRUE(file.Open(path, error));
+  ASSERT_TRUE(file.Open(path).ok());
   EXPECT_EQ(file.Size(), static_cast<int64_t>(expected.size()));
   EXPECT_EQ(file.Bytes(0, static_cast<int64_t>(expected.size())), expected);
 }
@@ -208,7 +217,7 @@ TEST(WriteNewFile, LeavesNoDescriptorOpen) {
   };
   const auto before = open_descriptors();
   for (int i = 0; i < 1000; ++i) {
-    ASSERT_TRUE(WriteNewFile(dir.path() + "/f" + std::to_string(i % 10), fixture::Bytes{1}));
+    ASSERT_TRUE(WriteNewFile(dir.path() + "/f" + std::to_string(i % 10), fixture::Bytes{1}).ok());
   }
   EXPECT_EQ(open_descriptors(), before);
 }

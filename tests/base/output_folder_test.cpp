@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "base/output_folder.hpp"
 #include "tests/support/small_tmpfs.hpp"
+#include "tests/support/system_reasons.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace vellmora {
@@ -19,44 +22,68 @@ namespace fs = std::filesystem;
 using testing::TempFolder;
 
 OutputFolder OpenOrFail(const std::string& path) {
-  std::string error;
-  std::optional<OutputFolder> folder = OutputFolder::Open(path, error);
-  if (!folder) throw std::runtime_error(error);
-  return std::move(*folder);
+  OutputFolder folder = OutputFolder::Open(path);
+  if (!folder.outcome().ok()) throw std::runtime_error(OutcomeText(folder.outcome()));
+  return folder;
 }
 
 TEST(OutputFolder, SubfolderUsesAFolderAndReplacesALinkWithoutFollowingIt) {
   TempFolder root, elsewhere;
   const OutputFolder out = OpenOrFail(root.path());
-  std::string error;
-  ASSERT_TRUE(out.Subfolder("made", error)) << error;
+  const OutputFolder made = out.Subfolder("made");
+  ASSERT_TRUE(made.outcome().ok()) << OutcomeText(made.outcome());
   EXPECT_TRUE(fs::is_directory(root.path() + "/made"));
-  ASSERT_TRUE(out.Subfolder("made", error)) << error;  // already there
+  const OutputFolder again = out.Subfolder("made");  // already there
+  ASSERT_TRUE(again.outcome().ok()) << OutcomeText(again.outcome());
 
 #ifndef _WIN32  // POSIX symbolic links; Wine cannot make them
   const std::string link = root.path() + "/link";
   fs::create_directory_symlink(elsewhere.path(), link);
-  std::optional<OutputFolder> replaced = out.Subfolder("link", error);
-  ASSERT_TRUE(replaced) << error;
+  const OutputFolder replaced = out.Subfolder("link");
+  ASSERT_TRUE(replaced.outcome().ok()) << OutcomeText(replaced.outcome());
   EXPECT_FALSE(fs::is_symlink(link));
   EXPECT_TRUE(fs::is_directory(link));
-  ASSERT_TRUE(replaced->WriteFile("a.png", fixture::Bytes{1}, error)) << error;
+  const OutcomeRecord written = replaced.WriteFile("a.png", fixture::Bytes{1});
+  ASSERT_TRUE(written.ok()) << OutcomeText(written);
   EXPECT_TRUE(elsewhere.Names().empty());
 #endif
+}
 
+// Each way an output folder fails, with the message the tool shows for it;
+// a folder that failed fails every write into it the same way.
+TEST(OutputFolder, EachFailureSaysWhatAndWhere) {
+  TempFolder root;
+  const OutputFolder out = OpenOrFail(root.path());
   const std::string file = root.Write("file", {1, 2, 3});
-  EXPECT_FALSE(out.Subfolder("file", error));
+  const std::string missing = root.path() + "/missing";
+
+  const OutputFolder taken = out.Subfolder("file");
+  EXPECT_EQ(taken.outcome().outcome, Outcome::kNameTaken);
+  EXPECT_EQ(OutcomeText(taken.outcome()), root.path() + "/file exists and is not a folder");
   EXPECT_EQ(fs::file_size(file), 3u);
-  EXPECT_FALSE(OutputFolder::Open(file, error));
-  EXPECT_FALSE(OutputFolder::Open(root.path() + "/missing", error));
+  EXPECT_EQ(taken.WriteFile("a.png", fixture::Bytes{1}).outcome, Outcome::kNameTaken);
+  EXPECT_EQ(taken.Subfolder("inner").outcome().outcome, Outcome::kNameTaken);
+
+  const OutputFolder gone = OutputFolder::Open(missing);
+  EXPECT_EQ(gone.outcome().outcome, Outcome::kFolderNotOpened);
+  EXPECT_EQ(OutcomeText(gone.outcome()),
+            "cannot open the folder " + missing + ": " + testing::MissingFileReason());
+  EXPECT_FALSE(fs::exists(missing));
+
+  const OutputFolder not_folder = OutputFolder::Open(file);
+#ifdef _WIN32
+  EXPECT_EQ(OutcomeText(not_folder.outcome()), file + " is not a folder");
+#else
+  EXPECT_EQ(OutcomeText(not_folder.outcome()),
+            "cannot open the folder " + file + ": " + std::generic_category().message(ENOTDIR));
+#endif
 }
 
 TEST(OutputFolder, WriteFileReplacesWhatIsThereAndLeavesNoTemporaryFile) {
   TempFolder root;
   const OutputFolder out = OpenOrFail(root.path());
-  std::string error;
-  ASSERT_TRUE(out.WriteFile("out", fixture::Bytes{1, 2, 3}, error)) << error;
-  ASSERT_TRUE(out.WriteFile("out", fixture::Bytes{9}, error)) << error;
+  ASSERT_TRUE(out.WriteFile("out", fixture::Bytes{1, 2, 3}).ok());
+  ASSERT_TRUE(out.WriteFile("out", fixture::Bytes{9}).ok());
   EXPECT_EQ(testing::ReadAll(root.path() + "/out"), "\x09");
 
 #ifndef _WIN32
@@ -64,7 +91,7 @@ TEST(OutputFolder, WriteFileReplacesWhatIsThereAndLeavesNoTemporaryFile) {
   // never created.
   TempFolder elsewhere;
   fs::create_symlink(elsewhere.path() + "/target", root.path() + "/link");
-  ASSERT_TRUE(out.WriteFile("link", fixture::Bytes{5}, error)) << error;
+  ASSERT_TRUE(out.WriteFile("link", fixture::Bytes{5}).ok());
   EXPECT_FALSE(fs::is_symlink(root.path() + "/link"));
   EXPECT_TRUE(elsewhere.Names().empty());
 #endif
@@ -72,8 +99,10 @@ TEST(OutputFolder, WriteFileReplacesWhatIsThereAndLeavesNoTemporaryFile) {
   // A folder at the name is no file to replace: the write fails, the folder
   // stays, and what the write made is gone.
   fs::create_directory(root.path() + "/folder");
-  EXPECT_FALSE(out.WriteFile("folder", fixture::Bytes{5}, error));
-  EXPECT_FALSE(error.empty());
+  const OutcomeRecord refused = out.WriteFile("folder", fixture::Bytes{5});
+  EXPECT_EQ(refused.outcome, Outcome::kCannotWrite);
+  EXPECT_EQ(refused.path, root.path() + "/folder");
+  EXPECT_FALSE(refused.reason.empty());
   EXPECT_TRUE(fs::is_directory(root.path() + "/folder"));
 #ifdef _WIN32
   EXPECT_EQ(root.Names(), (std::vector<std::string>{"folder", "out"}));
@@ -103,11 +132,10 @@ TEST(OutputFolder, AFolderSwappedForALinkInALoopGetsNothingWrittenThroughTheLink
   });
   int written = 0;
   for (int round = 0; round < 300; ++round) {
-    std::string error;
-    const std::optional<OutputFolder> folder = out.Subfolder("stem", error);
-    if (!folder) continue;  // swapped too often in a row: refused, never followed
+    const OutputFolder folder = out.Subfolder("stem");
+    if (!folder.outcome().ok()) continue;  // swapped too often in a row: refused, never followed
     for (int k = 0; k < 5; ++k) {
-      written += folder->WriteFile(std::to_string(k) + ".png", fixture::Bytes{1, 2}, error);
+      written += folder.WriteFile(std::to_string(k) + ".png", fixture::Bytes{1, 2}).ok();
     }
   }
   done = true;
@@ -132,13 +160,12 @@ TEST(OutputFolder, LeavesNoDescriptorOpen) {
   const size_t before = OpenDescriptors();
   {
     const OutputFolder out = OpenOrFail(root.path());
-    std::string error;
     for (int i = 0; i < 500; ++i) {
-      const std::optional<OutputFolder> folder = out.Subfolder("f" + std::to_string(i % 7), error);
-      ASSERT_TRUE(folder) << error;
-      ASSERT_TRUE(folder->WriteFile("p.png", fixture::Bytes{1}, error)) << error;
+      const OutputFolder folder = out.Subfolder("f" + std::to_string(i % 7));
+      ASSERT_TRUE(folder.outcome().ok()) << OutcomeText(folder.outcome());
+      ASSERT_TRUE(folder.WriteFile("p.png", fixture::Bytes{1}).ok());
     }
-    EXPECT_FALSE(out.WriteFile("f0", fixture::Bytes{1}, error));  // the failing path too
+    EXPECT_FALSE(out.WriteFile("f0", fixture::Bytes{1}).ok());  // the failing path too
   }
   EXPECT_EQ(OpenDescriptors(), before);
 }
@@ -150,11 +177,11 @@ TEST(OutputFolder, AFullDiskLeavesThePreviousFileAsItWas) {
   testing::SmallTmpfs disk(64 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << disk.reason();
   const OutputFolder out = OpenOrFail(disk.path());
-  std::string error;
-  ASSERT_TRUE(out.WriteFile("page.html", fixture::TextBytes("good page"), error)) << error;
+  ASSERT_TRUE(out.WriteFile("page.html", fixture::TextBytes("good page")).ok());
   const fixture::Bytes big(256 * 1024, 'x');
-  EXPECT_FALSE(out.WriteFile("page.html", big, error));
-  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  const OutcomeRecord full = out.WriteFile("page.html", big);
+  EXPECT_EQ(OutcomeText(full),
+            "cannot write " + disk.path() + "/page.html: No space left on device");
   EXPECT_EQ(testing::ReadAll(disk.path() + "/page.html"), "good page");
   EXPECT_EQ(fs::directory_iterator(disk.path())->path().filename(), "page.html");
   EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 1);

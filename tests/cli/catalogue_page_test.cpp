@@ -56,8 +56,8 @@ TEST(CatalogueDataBlock, DataBlockParsesWhateverFilesAddNothing) {
 
   testing::TempFolder dir;
   const std::string path = dir.path() + "/page.html";
-  std::string error;
-  ASSERT_TRUE(page.Write(path, error)) << error;
+  const OutcomeRecord written = page.Write(path);
+  ASSERT_TRUE(written.ok()) << OutcomeText(written);
   const json data = DataBlock(testing::ReadAll(path));
   ASSERT_TRUE(data.is_object());
   std::vector<std::string> names;
@@ -76,8 +76,8 @@ TEST(CatalogueDataBlock, APageOfNothingIsStillValid) {
   CataloguePage page;
   page.Add(Loaded("empty.iff", {}, 0));
   testing::TempFolder dir;
-  std::string error;
-  ASSERT_TRUE(page.Write(dir.path() + "/page.html", error)) << error;
+  const OutcomeRecord written = page.Write(dir.path() + "/page.html");
+  ASSERT_TRUE(written.ok()) << OutcomeText(written);
   const json data = DataBlock(testing::ReadAll(dir.path() + "/page.html"));
   EXPECT_EQ(data["objects"], json::array());
   EXPECT_EQ(data["pictures"], json::array());

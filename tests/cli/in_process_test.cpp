@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <streambuf>
 
 #include "cli/commands.hpp"
 #include "cli/json_writer.hpp"
 #include "fixtures/fixture_builder.hpp"
 #include "fixtures/sample_file.hpp"
+#include "tests/cli/full_disk_stream.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace vellmora {
@@ -135,19 +135,11 @@ TEST(ListInProcess, TableJsonAndStatusForEachKindOfFile) {
   EXPECT_EQ(gone.err.rfind("Cannot open " + missing + ": ", 0), 0u) << gone.err;
 }
 
-// A stream whose every write fails, as stdout on a full disk.
-class FullDisk : public std::streambuf {
- protected:
-  int_type overflow(int_type) override { return traits_type::eof(); }
-  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
-
 TEST(ListInProcess, OutputThatCannotBeWrittenIsAFailure) {
   TempFolder folder;
   const std::string sample = folder.Write("sample.iff", fixture::SampleFile());
   for (bool json : {false, true}) {
-    FullDisk full;
-    std::ostream out(&full);
+    testing::FullDiskStream out;
     std::ostringstream err;
     EXPECT_EQ(cli::RunList({sample, json}, out, err), 1);
     EXPECT_NE(err.str().find("cannot write the output"), std::string::npos) << err.str();

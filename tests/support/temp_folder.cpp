@@ -52,8 +52,7 @@ std::string ReadAll(const std::string& path) {
   // Far more than any file a test writes or reads.
   constexpr int64_t kMaxTestFileBytes = int64_t{1} << 30;
   std::vector<uint8_t> bytes;
-  std::string error;
-  ReadWholeFile(path, kMaxTestFileBytes, bytes, error);
+  ReadWholeFile(path, kMaxTestFileBytes, bytes);
   return {bytes.begin(), bytes.end()};
 }
 

@@ -24,10 +24,9 @@ uint32_t Le(const std::vector<uint8_t>& bytes, size_t at, int width) {
 TEST(IconFile, TheCommittedFileIsWhatTheDrawingMakes) {
   // Regenerate with: build/app/make-icon-file app/win32/vellmora-viewer.ico
   std::vector<uint8_t> committed;
-  std::string error;
-  ASSERT_TRUE(ReadWholeFile(VELLMORA_SOURCE_DIR "/app/win32/vellmora-viewer.ico",
-                            kMaxPictureFileBytes, committed, error))
-      << error;
+  const OutcomeRecord read = ReadWholeFile(VELLMORA_SOURCE_DIR "/app/win32/vellmora-viewer.ico",
+                                           kMaxPictureFileBytes, committed);
+  ASSERT_TRUE(read.ok()) << OutcomeText(read);
   EXPECT_TRUE(committed == IconFileNow());
 }
 

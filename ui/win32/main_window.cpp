@@ -88,11 +88,11 @@ void MainWindow::OpenPath(const std::wstring& path) {
   // bytes. They know it by its UTF-8 name, which their messages show as the
   // user chose it (with the system's reason, 8-bit text, in UTF-8 too).
   const std::string name = Utf8(path);
-  std::string error;
-  if (ReadWholeFile(path, kMaxWholeReadBytes, contents_, error)) {
+  const OutcomeRecord read = ReadWholeFile(path, kMaxWholeReadBytes, contents_);
+  if (read.ok()) {
     reader_->UseContents(name, contents_);
   } else {
-    reader_->UseUnreadable(name, Utf8(Wide(error)));
+    reader_->UseUnreadable(name, Utf8(Wide(read.reason)));
   }
   OpenObjectFile(*reader_, *services_, name);
 }
