@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "base/file_reader.hpp"
 #include "reader/parse_iff.hpp"
 
@@ -14,7 +16,10 @@ void ParseIFF::ReadCatalogTextUnguarded(int16_t index) {
   CatalogName.clear();
   CatalogDesc.clear();
   FileReader file;
-  if (!OpenForRead(file, iffname, ReadOutcome)) return;
+  if (OutcomeRecord opened = OpenForRead(file, iffname); !opened.ok()) {
+    ReadOutcome = std::move(opened);
+    return;
+  }
   CatalogTexts texts = ReadCatalogTexts(file, CatalogOffset[index]);
   CatalogName = std::move(texts.name);
   CatalogDesc = std::move(texts.desc);

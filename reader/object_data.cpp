@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "base/file_reader.hpp"
 #include "reader/parse_iff.hpp"
 
@@ -7,7 +9,10 @@ void ParseIFF::ReadObjectDataUnguarded(int16_t index, int16_t section) {
   ReadOutcome = {Outcome::kOk, iffname, {}};
   if (index < 0 || index >= kTableSize) return;
   FileReader file;
-  if (!OpenForRead(file, iffname, ReadOutcome)) return;
+  if (OutcomeRecord opened = OpenForRead(file, iffname); !opened.ok()) {
+    ReadOutcome = std::move(opened);
+    return;
+  }
   const int64_t p = ObjectOffset[index];
   if (section == kPriceSection) {
     Price[index] = ReadPrice(file, p);

@@ -18,20 +18,13 @@ void ParseIFF::UseUnreadable(const std::string& path, const std::string& reason)
   unreadable_reason_ = reason;
 }
 
-bool ParseIFF::OpenForRead(FileReader& file, const std::string& path,
-                           OutcomeRecord& outcome) const {
+OutcomeRecord ParseIFF::OpenForRead(FileReader& file, const std::string& path) const {
   if (!contents_path_.empty() && path == contents_path_) {
-    if (unreadable_reason_) {
-      outcome = {Outcome::kCannotOpen, path, *unreadable_reason_};
-      return false;
-    }
+    if (unreadable_reason_) return {Outcome::kCannotOpen, path, *unreadable_reason_};
     file.OpenBytes(contents_);
-    return true;
+    return {Outcome::kOk, path, {}};
   }
-  OutcomeRecord opened = file.Open(path);
-  if (opened.ok()) return true;
-  outcome = std::move(opened);
-  return false;
+  return file.Open(path);
 }
 
 void ParseIFF::LoadIFFUnguarded(const std::string& path) {
@@ -46,7 +39,8 @@ void ParseIFF::LoadIFFUnguarded(const std::string& path) {
   services_.ListClear();
 
   FileReader file;
-  if (!OpenForRead(file, path, LoadOutcome)) {
+  if (OutcomeRecord opened = OpenForRead(file, path); !opened.ok()) {
+    LoadOutcome = std::move(opened);
     services_.MessageBox(OutcomeText(LoadOutcome));
     return;
   }

@@ -106,7 +106,7 @@ class ParseIFF {
   void KeepResources(const Resources& resources);
   // Opens the object file, or the bytes that UseContents gave for it, or
   // fails as UseUnreadable asked.
-  bool OpenForRead(FileReader& file, const std::string& path, OutcomeRecord& outcome) const;
+  OutcomeRecord OpenForRead(FileReader& file, const std::string& path) const;
   friend std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader);
   void DiscardLoad() noexcept;
   void LoadIFFUnguarded(const std::string& path);

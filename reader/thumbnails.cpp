@@ -16,8 +16,7 @@ void ParseIFF::LoadThumbnailsUnguarded() {
   FileReader file;
   // A file that has gone since LoadIFF is no failure of the load: its
   // pictures are placeholders, and selecting an object reports it.
-  OutcomeRecord unopened;
-  if (!OpenForRead(file, iffname, unopened)) {
+  if (!OpenForRead(file, iffname).ok()) {
     // Keep one item per bitmap entry, so the thumbnail numbers still line up.
     for (int k = 0; k < count; ++k) services_.ImageListAdd(Picture{});
     return;
@@ -65,8 +64,7 @@ void ParseIFF::LoadThumbnailsUnguarded() {
 
 std::vector<int32_t> BitmapChunkSizes(const ParseIFF& reader) {
   FileReader file;
-  OutcomeRecord unopened;
-  reader.OpenForRead(file, reader.iffname, unopened);  // unopened, every size reads as 0
+  reader.OpenForRead(file, reader.iffname);  // unopened, every size reads as 0
   std::vector<int32_t> sizes;
   for (int k = 0; k < reader.BitmapCount; ++k) {
     sizes.push_back(iff::ChunkSize16(file, reader.BitmapOffset[k]));

@@ -82,7 +82,8 @@ class PictureCommands : public ::testing::Test {
 
 TEST_F(PictureCommands, ThumbsWritesThePictureEachObjectShowsAndNamesTheRejectedFile) {
   const std::string out = outputs_.path() + "/thumbs";  // made by the command
-  const CommandRun run = Thumbs({files_.path()}, out, false);
+  // Files named directly: their messages name them as given.
+  const CommandRun run = Thumbs({sample_, bad_}, out, false);
   EXPECT_EQ(run.status, 1);  // bad.iff is rejected
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, bad_ + ": Not a Valid IFF\n");
