@@ -21,6 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
+// The separator the output folder puts between a folder and a name in it.
+#ifdef _WIN32
+const std::string kSeparator = "\\";
+#else
+const std::string kSeparator = "/";
+#endif
+
 OutputFolder OpenOrFail(const std::string& path) {
   OutputFolder folder = OutputFolder::Open(path);
   if (!folder.outcome().ok()) throw std::runtime_error(OutcomeText(folder.outcome()));
@@ -59,7 +66,8 @@ TEST(OutputFolder, EachFailureSaysWhatAndWhere) {
 
   const OutputFolder taken = out.Subfolder("file");
   EXPECT_EQ(taken.outcome().outcome, Outcome::kNameTaken);
-  EXPECT_EQ(OutcomeText(taken.outcome()), root.path() + "/file exists and is not a folder");
+  EXPECT_EQ(OutcomeText(taken.outcome()),
+            root.path() + kSeparator + "file exists and is not a folder");
   EXPECT_EQ(fs::file_size(file), 3u);
   EXPECT_EQ(taken.WriteFile("a.png", fixture::Bytes{1}).outcome, Outcome::kNameTaken);
   EXPECT_EQ(taken.Subfolder("inner").outcome().outcome, Outcome::kNameTaken);
@@ -101,7 +109,7 @@ TEST(OutputFolder, WriteFileReplacesWhatIsThereAndLeavesNoTemporaryFile) {
   fs::create_directory(root.path() + "/folder");
   const OutcomeRecord refused = out.WriteFile("folder", fixture::Bytes{5});
   EXPECT_EQ(refused.outcome, Outcome::kCannotWrite);
-  EXPECT_EQ(refused.path, root.path() + "/folder");
+  EXPECT_EQ(refused.path, root.path() + kSeparator + "folder");
   EXPECT_FALSE(refused.reason.empty());
   EXPECT_TRUE(fs::is_directory(root.path() + "/folder"));
 #ifdef _WIN32

@@ -50,7 +50,10 @@ CommandRun Thumbs(const std::vector<std::string>& paths, const std::string& out_
 CommandRun Catalogue(const std::vector<std::string>& paths, const std::string& page) {
   std::ostringstream out, err;
   CommandRun run;
-  run.status = cli::RunCatalogue({Pass(paths), page}, out, err);
+  cli::CatalogueOptions options;
+  options.pass = Pass(paths);
+  options.out = page;
+  run.status = cli::RunCatalogue(options, out, err);
   run.out = out.str();
   run.err = err.str();
   return run;
