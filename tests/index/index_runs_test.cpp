@@ -186,7 +186,7 @@ TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
 
   const CommandResult next = Index({Tree()}, Db());
   EXPECT_EQ(next.status, 0) << next.err;
-  EXPECT_EQ(next.out.find("0 unchanged"), std::string::npos) << "the killed run wrote nothing";
+  EXPECT_EQ(next.out.find(", 0 unchanged"), std::string::npos) << "the killed run wrote nothing";
   EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
 }
 
