@@ -173,6 +173,9 @@ struct AppServer::State {
     server.Get("/", asset(page::kAppHtml, "text/html; charset=utf-8"));
     server.Get("/app.css", asset(page::kAppCss, "text/css; charset=utf-8"));
     server.Get("/app.js", asset(page::kAppJs, "text/javascript; charset=utf-8"));
+    // Browsers ask for an icon by themselves; the app has none to give.
+    server.Get("/favicon.ico",
+               [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     server.Get("/api/objects", [this](const httplib::Request& req, httplib::Response& res) {
       FromIndex(res, [&](SQLite::Database& db) { SetJson(res, Objects(db, req.params)); });
     });
