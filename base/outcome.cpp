@@ -82,4 +82,9 @@ Outcome OutcomeNamed(std::string_view name) {
   return Outcome::kNone;
 }
 
+std::string RejectionReason(const OutcomeRecord& outcome) {
+  if (outcome.outcome == Outcome::kNoResourceMap) return kNoMapTitle;
+  return OutcomeText(outcome);
+}
+
 }  // namespace vellmora

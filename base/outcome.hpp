@@ -54,6 +54,10 @@ inline constexpr const char* kNoMapText =
 // failure.
 std::string OutcomeText(const OutcomeRecord& record);
 
+// The reason a file is not shown: the text its message box shows, or that
+// box's title for a missing map, whose text is a long explanation.
+std::string RejectionReason(const OutcomeRecord& outcome);
+
 // A short, stable name for machine-readable output ("ok", "cannot-open", ...),
 // and the outcome a name stands for (kNone for no such name).
 const char* OutcomeName(Outcome outcome);

@@ -9,6 +9,7 @@
 #include "base/png_writer.hpp"
 #include "cli/page/page_assets.hpp"
 #include "cli/web_text.hpp"
+#include "reader/resources.hpp"
 
 namespace vellmora::cli {
 

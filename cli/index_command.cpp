@@ -65,6 +65,8 @@ class IndexRun {
   // Brings the index up to date with `walk`; false when the test hook stopped it.
   bool Update(const FolderWalk& walk, const std::vector<std::string>& roots) {
     const std::vector<Pending> pending = Plan(walk);
+    already_done_ = walk.files.size() - pending.size();
+    Tell(walk, 0);
     if (!ReadChanged(walk, pending)) return false;
     RemoveGone(walk, roots);
     // Only a file changed or gone can leave a picture that nothing shows;
@@ -112,7 +114,12 @@ class IndexRun {
             Store(file, pending[k]);
             objects += file.file.objects.size();
             progress.Update(k + 1, objects);
+            Tell(walk, k + 1);
             if (options_.stop_after > 0 && k + 1 == options_.stop_after) {
+              writer_.Commit();
+              throw StopRun{};
+            }
+            if (options_.cancel && options_.cancel->load()) {
               writer_.Commit();
               throw StopRun{};
             }
@@ -121,6 +128,10 @@ class IndexRun {
       return false;
     }
     return true;
+  }
+
+  void Tell(const FolderWalk& walk, size_t read) const {
+    if (options_.progress) options_.progress(already_done_ + read, walk.files.size());
   }
 
   void Store(index::IndexedFile& file, const Pending& pending) {
@@ -161,6 +172,7 @@ class IndexRun {
   index::IndexWriter writer_;
   Counts counts_;
   std::vector<bool> vanished_;
+  size_t already_done_ = 0;  // the files of the walk that need no reading
 };
 
 }  // namespace

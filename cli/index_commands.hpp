@@ -6,6 +6,7 @@
 // streams it writes to, and returns the exit status.
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -23,6 +24,12 @@ struct IndexOptions {
   // For tests: end the run, as one stopped there would, once this many files
   // are written and committed (0: never).
   size_t stop_after = 0;
+  // Told the files done of all the walk found, once the walk is sorted and
+  // after each file written (the web app shows it).
+  std::function<void(size_t done, size_t total)> progress;
+  // Ends the run after the file being written when it becomes true (the web
+  // app's Ctrl+C); what was written stays, as after a stopped run.
+  const std::atomic<bool>* cancel = nullptr;
 };
 int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err);
 

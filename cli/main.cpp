@@ -8,6 +8,9 @@
 #ifdef VELLMORA_WITH_INDEX
 #include "cli/index_commands.hpp"
 #endif
+#ifdef VELLMORA_WITH_SERVE
+#include "cli/serve_command.hpp"
+#endif
 #include "pictures/platform_loader.hpp"
 
 int main(int argc, char** argv) {
@@ -29,6 +32,9 @@ int main(int argc, char** argv) {
   vellmora::cli::AddIndexCommand(app, run);
   vellmora::cli::AddFindCommand(app, run);
   vellmora::cli::AddDuplicatesCommand(app, run);
+#endif
+#ifdef VELLMORA_WITH_SERVE
+  vellmora::cli::AddServeCommand(app, run);
 #endif
 
   try {

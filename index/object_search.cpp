@@ -7,25 +7,29 @@ namespace vellmora::index {
 
 namespace {
 
-// The statement for an order, with or without words: chosen from fixed
-// pieces, never built from the user's text. Without words there is no
-// full-text clause at all, and with words the clause stands alone, so that
-// SQLite drives the search from the full-text index instead of testing every
-// object.
-constexpr const char* kSelect =
+// The objects that match, listed with their file and picture or counted:
+// the filters, and the words' clause only when there are words.
+constexpr const char* kListed =
     "SELECT f.path, o.idx, o.name, o.object_id, o.offset, o.catalog_id, o.catalog_index, "
     "o.thumb_index, o.picture, o.price, o.room_flags, o.type_flags, o.room, o.type, "
     "o.catalog_name, o.catalog_desc, o.picture_hash, p.width, p.height "
     "FROM objects o JOIN files f ON f.id = o.file_id "
-    "LEFT JOIN pictures p ON p.hash = o.picture_hash "
+    "LEFT JOIN pictures p ON p.hash = o.picture_hash ";
+constexpr const char* kCounted = "SELECT count(*) FROM objects o ";
+constexpr const char* kFilters =
     "WHERE (?2 IS NULL OR (?2 = 0 AND o.room_flags = 0) OR (o.room_flags & ?2) <> 0) "
     "AND (?3 IS NULL OR (?3 = 0 AND o.type_flags = 0) OR (o.type_flags & ?3) <> 0) "
     "AND (?6 IS NULL OR o.file_id = ?6) ";
 constexpr const char* kWords =
     "AND o.id IN (SELECT rowid FROM object_words WHERE object_words MATCH ?1) ";
 
+// The statement for an order, with or without words: chosen from fixed
+// pieces, never built from the user's text. Without words there is no
+// full-text clause at all, and with words the clause stands alone, so that
+// SQLite drives the search from the full-text index instead of testing every
+// object.
 std::string Statement(SortOrder sort, bool words) {
-  std::string sql = std::string(kSelect) + (words ? kWords : "");
+  std::string sql = std::string(kListed) + kFilters + (words ? kWords : "");
   switch (sort) {
     case SortOrder::kPrice:
       return sql + "ORDER BY o.price, o.name COLLATE NOCASE, f.path, o.idx LIMIT ?4 OFFSET ?5";
@@ -85,6 +89,14 @@ FoundObject RowToObject(SQLite::Statement& s) {
   return found;
 }
 
+// Binds the words' query (when there are words), the room, the type and the file.
+void BindFilters(SQLite::Statement& s, const ObjectQuery& query, const std::string& words) {
+  if (!words.empty()) s.bind(1, words);
+  BindBit(s, 2, query.room);
+  BindBit(s, 3, query.type);
+  if (query.file_id) s.bind(6, *query.file_id);
+}
+
 }  // namespace
 
 std::string FtsQuery(const std::vector<std::string>& words) {
@@ -113,13 +125,18 @@ void FindObjects(SQLite::Database& db, const ObjectQuery& query,
                  const std::function<void(const FoundObject&)>& found) {
   const std::string words = FtsQuery(query.words);
   SQLite::Statement s(db, Statement(query.sort, !words.empty()));
-  if (!words.empty()) s.bind(1, words);
-  BindBit(s, 2, query.room);
-  BindBit(s, 3, query.type);
+  BindFilters(s, query, words);
   s.bind(4, query.limit < 0 ? int64_t{-1} : query.limit);
   s.bind(5, query.offset < 0 ? int64_t{0} : query.offset);
-  if (query.file_id) s.bind(6, *query.file_id);
   while (s.executeStep()) found(RowToObject(s));
+}
+
+int64_t CountObjects(SQLite::Database& db, const ObjectQuery& query) {
+  const std::string words = FtsQuery(query.words);
+  SQLite::Statement s(db, std::string(kCounted) + kFilters + (words.empty() ? "" : kWords));
+  BindFilters(s, query, words);
+  s.executeStep();
+  return s.getColumn(0).getInt64();
 }
 
 void ForEachFile(SQLite::Database& db, const std::function<void(const ListedFile&)>& listed) {

@@ -50,6 +50,9 @@ std::string FtsQuery(const std::vector<std::string>& words);
 void FindObjects(SQLite::Database& db, const ObjectQuery& query,
                  const std::function<void(const FoundObject&)>& found);
 
+// How many objects match, whatever the query's limit and offset.
+int64_t CountObjects(SQLite::Database& db, const ObjectQuery& query);
+
 // A file as the index holds it, for listing.
 struct ListedFile {
   int64_t id = 0;

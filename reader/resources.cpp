@@ -199,6 +199,27 @@ std::string TypeTextFor(uint8_t type) {
   return FlagsText(type, kTypeBits);
 }
 
+namespace {
+
+std::vector<std::string> BitNames(uint8_t flags, std::string (*text_for)(uint8_t)) {
+  if (flags == 0) return {text_for(0)};
+  std::vector<std::string> names;
+  for (int bit = 0; bit < 8; ++bit) {
+    if (flags & (1u << bit)) names.push_back(text_for(static_cast<uint8_t>(1u << bit)));
+  }
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> RoomNames(uint8_t flags) {
+  return BitNames(flags, RoomTextFor);
+}
+
+std::vector<std::string> TypeNames(uint8_t flags) {
+  return BitNames(flags, TypeTextFor);
+}
+
 int32_t LinkedIndex(int16_t catalog_id, const std::vector<ChunkRecord>& entries) {
   int32_t found = -1;
   for (size_t k = 0; k < entries.size(); ++k) {

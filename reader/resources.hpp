@@ -83,6 +83,11 @@ std::vector<uint8_t> BitmapData(FileReader& file, int64_t chunk);
 std::string RoomTextFor(uint8_t room);
 std::string TypeTextFor(uint8_t type);
 
+// The names of the bits set in a room or type byte, lowest bit first, as
+// the texts of single bits (the text for no bit when none is set).
+std::vector<std::string> RoomNames(uint8_t flags);
+std::vector<std::string> TypeNames(uint8_t flags);
+
 // How an object is linked to its catalogue text and thumbnail: the index of
 // the last catalogue-strings entry, and of the last bitmap entry, whose id
 // equals the object's catalogue id; -1 for none.

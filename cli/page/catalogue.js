@@ -1,4 +1,3 @@
-'use strict';
 // Builds the catalogue's cards from the page's JSON block, and filters and
 // sorts them. Every text from the data goes into the page as a text node
 // (textContent) or as a picture's data address; none is read as markup.
@@ -11,52 +10,9 @@
   const count = document.getElementById('count');
   const main = document.getElementById('cards');
 
-  function element(tag, className, text) {
-    const node = document.createElement(tag);
-    if (className) node.className = className;
-    if (text !== undefined) node.textContent = text;
-    return node;
-  }
-
   // Each picture is decoded from the data once and shared by its objects.
   const pictures = data.pictures.map((png) => 'data:image/png;base64,' + png);
-
-  function thumbnail(object) {
-    const box = element('div', 'thumb');
-    if (object.picture === null) {
-      box.append(element('span', 'no-thumb'));
-      box.title = 'No thumbnail';
-    } else {
-      const img = element('img');
-      // Pictures far below the view are decoded only when scrolled near.
-      img.loading = 'lazy';
-      img.decoding = 'async';
-      img.src = pictures[object.picture];
-      img.alt = '';
-      box.append(img);
-    }
-    return box;
-  }
-
-  function facts(object) {
-    const list = element('dl', 'facts');
-    const rows = [['Price', String(object.price)], ['Room', object.room],
-      ['Type', object.type], ['ID', String(object.id)]];
-    for (const [label, value] of rows) {
-      list.append(element('dt', '', label), element('dd', '', value));
-    }
-    return list;
-  }
-
-  function card(object) {
-    const node = element('article', 'card');
-    const heading = element('div', 'heading');
-    heading.append(element('h2', 'name', object.name),
-      element('p', 'catalog-name', object.catalog_name), facts(object));
-    node.append(thumbnail(object), heading, element('p', 'desc', object.catalog_desc),
-      element('p', 'file', object.file + ' #' + object.index));
-    return node;
-  }
+  const {element, card} = catalogueCards((picture) => pictures[picture]);
 
   // A card is made the first time it is shown, and kept for the next time.
   const entries = data.objects.map((object) => ({

@@ -1,0 +1,154 @@
+// vellmora serve: the web app over the index, with the index brought up to
+// date in the background when PATHs are given. Ends cleanly on Ctrl+C.
+#include "cli/serve_command.hpp"
+
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "cli/exit_status.hpp"
+#include "cli/index_access.hpp"
+#include "cli/index_commands.hpp"
+#include "cli/picture_pass.hpp"
+#include "serve/app_server.hpp"
+#include "serve/token.hpp"
+
+extern char** environ;
+
+namespace vellmora::cli {
+
+namespace {
+
+bool IsLoopback(const std::string& address) {
+  return address == "127.0.0.1" || address == "::1" || address == "localhost";
+}
+
+// Opens `address` with xdg-open, without a shell and without waiting for
+// the browser.
+void OpenInBrowser(const std::string& address, std::ostream& err) {
+  const std::string program = "xdg-open";
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    err << "vellmora serve: cannot start xdg-open; open the address above by hand\n";
+    return;
+  }
+  // xdg-open hands the address to the browser and ends; reap it meanwhile.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+// The background index run: RunIndex with its progress told to the server.
+std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
+                          serve::IndexProgress& progress, const std::atomic<bool>& cancel,
+                          std::ostream& err) {
+  IndexOptions index;
+  index.pass.paths = options.paths;
+  index.pass.quiet = true;  // the page shows the progress
+  index.db = db;
+  index.cancel = &cancel;
+  index.progress = [&progress](size_t done, size_t total) {
+    progress.total = total;
+    progress.done = done;
+  };
+  progress.running = true;
+  return std::thread([index, &progress, &err, quiet = options.quiet] {
+    std::ostringstream out, messages;
+    const int status = RunIndex(index, out, messages);
+    progress.last_run_failed = status != 0;
+    progress.running = false;
+    ++progress.runs_ended;
+    if (!quiet) err << messages.str() << "vellmora serve: index: " << out.str() << std::flush;
+  });
+}
+
+}  // namespace
+
+int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) {
+  for (const std::string& path : options.paths) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+      err << "vellmora serve: " << Printable(path) << ": No such file or directory\n";
+      return ExitStatusFor(Ending::kMissingInput);
+    }
+  }
+  // With PATHs the index may be made now; without, it must be there.
+  OpenedIndex opened =
+      OpenIndexFor("serve", options.db,
+                   options.paths.empty() ? index::OpenMode::kRead : index::OpenMode::kWrite, err);
+  if (!opened.db) return opened.status;
+  opened.db.reset();
+
+  // Ctrl+C and SIGTERM are taken by a thread of their own, which can stop
+  // the server (a signal handler could not); every thread started from here
+  // inherits the blocked mask.
+  // A shell starts a background job with SIGINT ignored, and an ignored
+  // signal never reaches sigwait: both are taken back to their default.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGINT);
+  sigaddset(&ending, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+
+  serve::ServerOptions server_options;
+  server_options.db = opened.path;
+  server_options.listen = options.listen;
+  server_options.port = options.port;
+  server_options.token = serve::NewToken();
+  serve::IndexProgress progress;
+  serve::AppServer server(server_options, &progress);
+  std::string error;
+  if (!server.Bind(error)) {
+    err << "vellmora serve: " << Printable(error) << "\n";
+    return ExitStatusFor(Ending::kUsage);
+  }
+  out << server.Address() << std::endl;
+  if (!IsLoopback(options.listen)) {
+    err << "vellmora serve: listening on " << Printable(options.listen)
+        << ": the collection is reachable from other machines (with the token)\n";
+  }
+  if (options.open) OpenInBrowser(server.Address(), err);
+
+  std::atomic<bool> cancel{false};
+  std::thread index_run;
+  if (!options.paths.empty())
+    index_run = StartIndexRun(options, opened.path, progress, cancel, err);
+  std::thread signals([&] {
+    int signal = 0;
+    sigwait(&ending, &signal);
+    cancel = true;
+    server.Stop();
+  });
+  server.Run();
+  signals.join();
+  if (index_run.joinable()) index_run.join();
+  return ExitStatusFor(Ending::kDone);
+}
+
+void AddServeCommand(CLI::App& app, std::function<int()>& run) {
+  auto* command = app.add_subcommand(
+      "serve", "Serve the catalogue of the collection index as a web app on this machine");
+  auto options = std::make_shared<ServeOptions>();
+  command->add_option("PATH", options->paths,
+                      "Object files and folders to bring the index up to date with, in the "
+                      "background, while serving");
+  AddDbOption(*command, options->db);
+  command->add_option("--port", options->port, "The port (default: a free one)")
+      ->check(CLI::Range(1, 65535));
+  command->add_option("--listen", options->listen,
+                      "The address to listen on (default 127.0.0.1: this machine only)");
+  command->add_flag("--open", options->open, "Open the address in the desktop's browser");
+  command->add_flag("--quiet", options->quiet, "Nothing on stderr but errors");
+  command->callback(
+      [&run, options] { run = [options] { return RunServe(*options, std::cout, std::cerr); }; });
+}
+
+}  // namespace vellmora::cli

@@ -1,0 +1,29 @@
+#pragma once
+
+// vellmora serve [PATH...] [--db FILE] [--port N] [--listen ADDRESS] [--open]
+// [--quiet]: the catalogue as a local web app over the collection index
+// (Linux builds with cpp-httplib).
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vellmora::cli {
+
+struct ServeOptions {
+  std::vector<std::string> paths;  // brought up to date in the background
+  std::string db;                  // empty: the default index
+  int port = 0;                    // 0: a free port
+  std::string listen = "127.0.0.1";
+  bool open = false;  // open the address in the desktop's browser
+  bool quiet = false;
+};
+
+// Serves until SIGINT or SIGTERM; prints the address to open on `out`.
+int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err);
+
+void AddServeCommand(CLI::App& app, std::function<int()>& run);
+
+}  // namespace vellmora::cli

@@ -1,0 +1,55 @@
+#pragma once
+
+// The web app's JSON API, answered from the index: each function takes the
+// request's query parameters and gives the status and the JSON body. A
+// parameter out of its bounds is a 400 with a message that names the
+// parameter; nothing of the database, its paths or its statements is ever
+// in a message.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <map>
+#include <string>
+
+#include "serve/index_progress.hpp"
+
+namespace vellmora::serve {
+
+using Params = std::multimap<std::string, std::string>;
+
+struct ApiReply {
+  int status = 200;
+  std::string body;  // JSON
+};
+
+// The most objects or files one request gives, whatever `limit` asks.
+inline constexpr int64_t kMostObjects = 200;
+inline constexpr int64_t kMostFiles = 1000;
+// The longest search text taken, in bytes.
+inline constexpr size_t kLongestQuery = 512;
+
+// /api/objects?q=&room=&type=&sort=name|price|file&offset=&limit=
+// {"total", "offset", "limit", "objects": [card, ...]}: the objects that
+// match, a page of them, and how many match in all.
+ApiReply Objects(SQLite::Database& db, const Params& params);
+
+// /api/files?rejected=1&offset=&limit=
+// {"total", "files": [{"file", "status", "reason"}]}: the files of the index
+// in path order, or only those not shown, with the reason.
+ApiReply Files(SQLite::Database& db, const Params& params);
+
+// /api/duplicates: {"files": [{"size", "bytes_freed", "paths"}],
+// "objects": [{"name", "picture", "paths"}]}.
+ApiReply Duplicates(SQLite::Database& db);
+
+// /api/filters: {"rooms": [...], "types": [...]}: the texts the room and
+// type filters take, the text of no bit first.
+ApiReply Filters();
+
+// /api/progress: {"running", "done", "total", "runs_ended", "failed"}.
+ApiReply Progress(const IndexProgress& progress);
+
+// A JSON error body: {"error": message}.
+std::string ErrorBody(const std::string& message);
+
+}  // namespace vellmora::serve

@@ -1,0 +1,272 @@
+#include "serve/app_server.hpp"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "base/sha256.hpp"
+#include "index/object_search.hpp"
+#include "serve/api.hpp"
+#include "serve/bounded_pool.hpp"
+#include "serve/index_pool.hpp"
+#include "serve/page/app_assets.hpp"
+#include "serve/request_guard.hpp"
+#include "serve/token.hpp"
+
+namespace vellmora::serve {
+
+namespace {
+
+// Nothing from outside the server: only its own script, style, pictures
+// and API; no frames, no forms, no plugins.
+constexpr const char* kPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+    "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+// Bounds on a request beyond those cpp-httplib keeps (8 KB for the request
+// line and for each header line).
+constexpr size_t kMostHeaders = 64;
+constexpr size_t kMostHeaderBytes = 16 * 1024;
+
+// A thumbnail's address is its content: it never changes.
+constexpr const char* kForever = "public, max-age=31536000, immutable";
+
+std::optional<Sha256Digest> DigestFromHex(const std::string& hex) {
+  if (hex.size() != 64) return std::nullopt;
+  Sha256Digest digest{};
+  for (size_t i = 0; i < digest.size(); ++i) {
+    digest[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  }
+  return digest;
+}
+
+void SetJson(httplib::Response& res, const ApiReply& reply) {
+  res.status = reply.status;
+  res.set_content(reply.body, "application/json; charset=utf-8");
+}
+
+void SetError(httplib::Response& res, int status, const std::string& message) {
+  SetJson(res, {status, ErrorBody(message)});
+}
+
+std::string ErrorText(int status) {
+  switch (status) {
+    case 400:
+      return "bad request";
+    case 404:
+      return "not found";
+    case 405:
+      return "only GET and HEAD are answered";
+    case 413:
+      return "request too large";
+    case 414:
+      return "address too long";
+    case 431:
+      return "headers too large";
+    case 503:
+      return "the index cannot be read";
+    default:
+      return status >= 500 ? "the server failed" : "request refused";
+  }
+}
+
+}  // namespace
+
+struct AppServer::State {
+  ServerOptions options;
+  const IndexProgress* progress;
+  IndexPool pool;
+  httplib::Server server;
+  std::vector<std::string> hosts;
+  int port = 0;
+  std::atomic<bool> started{false}, stopping{false}, ended{false};
+
+  State(ServerOptions o, const IndexProgress* p)
+      : options(std::move(o)), progress(p), pool(options.db) {}
+
+  bool HasToken(const httplib::Request& req) const {
+    const std::string cookie = CookieValue(req.get_header_value("Cookie"), CookieName(port));
+    return SameToken(cookie, options.token);
+  }
+
+  bool HeadersWithinBounds(const httplib::Request& req) const {
+    if (req.headers.size() > kMostHeaders) return false;
+    size_t bytes = 0;
+    for (const auto& [name, value] : req.headers) bytes += name.size() + value.size() + 4;
+    return bytes <= kMostHeaderBytes;
+  }
+
+  // The checks before any route: Host, the token (the first visit trades
+  // ?token= for the cookie), the method.
+  httplib::Server::HandlerResponse Guard(const httplib::Request& req, httplib::Response& res) {
+    using Handled = httplib::Server::HandlerResponse;
+    if (!HeadersWithinBounds(req)) {
+      res.status = 431;
+      return Handled::Handled;
+    }
+    if (!HostAllowed(req.get_header_value("Host"), hosts)) {
+      res.status = 403;
+      return Handled::Handled;
+    }
+    if (req.path == "/" && req.has_param("token") && req.method == "GET") {
+      if (!SameToken(req.get_param_value("token"), options.token)) {
+        res.status = 403;
+        return Handled::Handled;
+      }
+      res.status = 303;
+      res.set_header("Location", "/");
+      res.set_header("Set-Cookie", TokenCookie(port, options.token));
+      return Handled::Handled;
+    }
+    if (!HasToken(req)) {
+      res.status = 403;
+      return Handled::Handled;
+    }
+    if (req.method != "GET" && req.method != "HEAD") {
+      res.set_header("Allow", "GET, HEAD");
+      SetError(res, 405, ErrorText(405));
+      return Handled::Handled;
+    }
+    return Handled::Unhandled;
+  }
+
+  // Answers from a pooled connection; an index that cannot be opened or
+  // read is a 503 with no detail, and the connection is not kept.
+  template <class Answer>
+  void FromIndex(httplib::Response& res, Answer answer) {
+    try {
+      IndexPool::Lease lease = pool.Acquire();
+      try {
+        answer(lease.db());
+      } catch (const SQLite::Exception&) {
+        lease.Drop();
+        SetError(res, 503, ErrorText(503));
+      }
+    } catch (const std::exception&) {
+      SetError(res, 503, ErrorText(503));
+    }
+  }
+
+  void Picture(const httplib::Request& req, httplib::Response& res) {
+    const std::optional<Sha256Digest> hash = DigestFromHex(req.matches[1]);
+    FromIndex(res, [&](SQLite::Database& db) {
+      const std::vector<uint8_t> png = index::PicturePng(db, *hash);
+      if (png.empty()) {
+        SetError(res, 404, ErrorText(404));
+        return;
+      }
+      res.headers.erase("Cache-Control");
+      res.set_header("Cache-Control", kForever);
+      res.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
+    });
+  }
+
+  void Routes() {
+    auto asset = [](std::string_view text, const char* type) {
+      return [text, type](const httplib::Request&, httplib::Response& res) {
+        res.set_content(text.data(), text.size(), type);
+      };
+    };
+    server.Get("/", asset(page::kAppHtml, "text/html; charset=utf-8"));
+    server.Get("/app.css", asset(page::kAppCss, "text/css; charset=utf-8"));
+    server.Get("/app.js", asset(page::kAppJs, "text/javascript; charset=utf-8"));
+    // Browsers ask for an icon by themselves; the app has none to give.
+    server.Get("/favicon.ico",
+               [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    server.Get("/api/objects", [this](const httplib::Request& req, httplib::Response& res) {
+      FromIndex(res, [&](SQLite::Database& db) { SetJson(res, Objects(db, req.params)); });
+    });
+    server.Get("/api/files", [this](const httplib::Request& req, httplib::Response& res) {
+      FromIndex(res, [&](SQLite::Database& db) { SetJson(res, Files(db, req.params)); });
+    });
+    server.Get("/api/duplicates", [this](const httplib::Request&, httplib::Response& res) {
+      FromIndex(res, [&](SQLite::Database& db) { SetJson(res, Duplicates(db)); });
+    });
+    server.Get("/api/filters",
+               [](const httplib::Request&, httplib::Response& res) { SetJson(res, Filters()); });
+    server.Get("/api/progress", [this](const httplib::Request&, httplib::Response& res) {
+      static const IndexProgress kNone;
+      SetJson(res, Progress(progress ? *progress : kNone));
+    });
+    server.Get(R"(/pictures/([0-9a-f]{64})\.png)",
+               [this](const httplib::Request& req, httplib::Response& res) { Picture(req, res); });
+  }
+
+  void Configure() {
+    server.new_task_queue = [this] {
+      return new BoundedPool(options.threads, options.max_connections);
+    };
+    server.set_read_timeout(options.read_timeout_seconds, 0);
+    server.set_write_timeout(options.read_timeout_seconds, 0);
+    server.set_keep_alive_timeout(2);
+    server.set_payload_max_length(0);
+    server.set_default_headers({{"Content-Security-Policy", kPolicy},
+                                {"X-Content-Type-Options", "nosniff"},
+                                {"Referrer-Policy", "no-referrer"},
+                                {"Cross-Origin-Resource-Policy", "same-origin"},
+                                {"Cache-Control", "no-store"}});
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& req, httplib::Response& res) { return Guard(req, res); });
+    // Errors carry a JSON message without internals; a refusal carries nothing.
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+          using Handled = httplib::Server::HandlerResponse;
+          if (res.status == 403 || !res.body.empty()) return Handled::Unhandled;
+          SetError(res, res.status, ErrorText(res.status));
+          return Handled::Handled;
+        }));
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                    std::exception_ptr) { SetError(res, 500, ErrorText(500)); });
+    Routes();
+  }
+};
+
+AppServer::AppServer(ServerOptions options, const IndexProgress* progress)
+    : state_(std::make_unique<State>(std::move(options), progress)) {
+  state_->Configure();
+}
+
+AppServer::~AppServer() = default;
+
+bool AppServer::Bind(std::string& error) {
+  const ServerOptions& o = state_->options;
+  const bool bound = o.port == 0 ? (state_->port = state_->server.bind_to_any_port(o.listen)) > 0
+                                 : state_->server.bind_to_port(o.listen, o.port);
+  if (!bound) {
+    error = "cannot listen on " + o.listen + (o.port ? " port " + std::to_string(o.port) : "");
+    return false;
+  }
+  if (o.port != 0) state_->port = o.port;
+  state_->hosts = AllowedHosts(o.listen, state_->port);
+  return true;
+}
+
+int AppServer::port() const {
+  return state_->port;
+}
+
+std::string AppServer::Address() const {
+  return "http://" + state_->hosts.back() + "/?token=" + state_->options.token;
+}
+
+void AppServer::Run() {
+  state_->started = true;
+  if (!state_->stopping) state_->server.listen_after_bind();
+  state_->ended = true;
+}
+
+void AppServer::Stop() {
+  state_->stopping = true;
+  if (!state_->started) return;
+  // A stop asked for before the server began to listen would be lost: ask
+  // until it has ended.
+  while (!state_->ended) {
+    state_->server.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace vellmora::serve

@@ -1,0 +1,48 @@
+#pragma once
+
+// The web app's HTTP server (cpp-httplib, with worker threads of its own):
+// the app's page and its JSON API over the index, and the thumbnails by
+// their hash. Read-only, for the holder of the token alone, bounded in what
+// a request may hold and in how many connections it serves at once.
+
+#include <memory>
+#include <string>
+
+#include "serve/index_progress.hpp"
+
+namespace vellmora::serve {
+
+struct ServerOptions {
+  std::string db;                    // the index's path
+  std::string listen = "127.0.0.1";  // the address to listen on
+  int port = 0;                      // 0: a free port
+  std::string token;
+  size_t threads = 8;            // worker threads
+  size_t max_connections = 64;   // connections served or waiting at once
+  int read_timeout_seconds = 5;  // the longest wait for a client's next bytes
+};
+
+class AppServer {
+ public:
+  // `progress` is the background index run's, or null when there is none.
+  AppServer(ServerOptions options, const IndexProgress* progress);
+  ~AppServer();
+  AppServer(const AppServer&) = delete;
+  AppServer& operator=(const AppServer&) = delete;
+
+  // Binds the listening socket; false with the reason when it cannot.
+  bool Bind(std::string& error);
+  int port() const;
+  // The address to open: http://HOST:PORT/?token=...
+  std::string Address() const;
+  // Serves until Stop(); call after Bind().
+  void Run();
+  // Ends Run() (from any thread; not from a signal handler).
+  void Stop();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vellmora::serve

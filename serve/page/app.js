@@ -1,0 +1,173 @@
+// The web app: the catalogue's cards fetched from the server a page at a
+// time as the list scrolls, the search run by the server as the user types
+// (a new request aborts the one it replaces), the filters and orders, the
+// zoomed picture, the duplicates, the files not shown and the progress of
+// the index run. Every text from the server becomes a text node.
+(function () {
+  const search = document.getElementById('search');
+  const roomFilter = document.getElementById('room');
+  const typeFilter = document.getElementById('type');
+  const sortOrder = document.getElementById('sort');
+  const count = document.getElementById('count');
+  const progress = document.getElementById('progress');
+  const main = document.getElementById('cards');
+  const duplicatesButton = document.getElementById('show-duplicates');
+  const duplicates = document.getElementById('duplicates');
+  const zoom = document.getElementById('zoom');
+  const zoomPicture = document.getElementById('zoom-picture');
+
+  const pictureAddress = (hash) => '/pictures/' + hash + '.png';
+  const {element, card} = catalogueCards(pictureAddress);
+
+  async function getJson(address, signal) {
+    const response = await fetch(address, {signal: signal, credentials: 'same-origin'});
+    if (!response.ok) throw new Error('status ' + response.status);
+    return response.json();
+  }
+
+  // The list: the cards of the current query, PAGE at a time.
+  const PAGE = 60;
+  let request = null;  // the AbortController of the request in flight
+  let loaded = 0;
+  let total = 0;
+  const end = element('div', 'list-end');
+  main.after(end);
+  const nearEnd = new IntersectionObserver((seen) => {
+    if (seen.some((entry) => entry.isIntersecting)) loadMore();
+  }, {rootMargin: '0px 0px 1500px 0px'});
+
+  function queryAt(offset) {
+    const query = new URLSearchParams({sort: sortOrder.value, offset: String(offset),
+      limit: String(PAGE)});
+    if (search.value.trim()) query.set('q', search.value);
+    if (roomFilter.value) query.set('room', roomFilter.value);
+    if (typeFilter.value) query.set('type', typeFilter.value);
+    return '/api/objects?' + query;
+  }
+
+  async function load(fresh) {
+    if (fresh && request) request.abort();
+    if (!fresh && (request || loaded >= total)) return;
+    const mine = new AbortController();
+    request = mine;
+    nearEnd.unobserve(end);
+    try {
+      const page = await getJson(queryAt(fresh ? 0 : loaded), mine.signal);
+      if (fresh) {
+        main.replaceChildren();
+        loaded = 0;
+      }
+      const cards = document.createDocumentFragment();
+      for (const object of page.objects) cards.append(card(object));
+      main.append(cards);
+      loaded += page.objects.length;
+      total = page.total;
+      count.textContent = loaded + ' of ' + total + ' objects shown';
+    } catch (error) {
+      if (error.name === 'AbortError') return;
+      count.textContent = 'The index cannot be read now';
+    } finally {
+      if (request === mine) request = null;
+    }
+    // Watched afresh, the end reports again whether it is still near the
+    // view, so that a tall window fills up page after page.
+    if (loaded < total) nearEnd.observe(end);
+  }
+  const reload = () => load(true);
+  const loadMore = () => load(false);
+
+  async function fillFilters() {
+    const filters = await getJson('/api/filters');
+    for (const [select, names] of [[roomFilter, filters.rooms], [typeFilter, filters.types]]) {
+      for (const name of names) {
+        const option = element('option', '', name);
+        option.value = name;
+        select.append(option);
+      }
+    }
+  }
+
+  function pathList(paths) {
+    const list = element('ul');
+    for (const path of paths) list.append(element('li', 'file', path));
+    return list;
+  }
+
+  async function showDuplicates() {
+    const found = await getJson('/api/duplicates');
+    const files = document.getElementById('same-files');
+    const objects = document.getElementById('same-objects');
+    files.replaceChildren();
+    objects.replaceChildren();
+    for (const group of found.files) {
+      const item = element('li', '', group.paths.length + ' copies of ' + group.size +
+        ' bytes (' + group.bytes_freed + ' bytes freed by keeping one)');
+      item.append(pathList(group.paths));
+      files.append(item);
+    }
+    for (const group of found.objects) {
+      const item = element('li', 'same-object', group.name);
+      item.append(pathList(group.paths));
+      objects.append(item);
+    }
+    if (!found.files.length) files.append(element('li', '', 'None'));
+    if (!found.objects.length) objects.append(element('li', '', 'None'));
+  }
+
+  async function toggleDuplicates() {
+    const showing = duplicates.hidden;
+    if (showing) await showDuplicates();
+    duplicates.hidden = !showing;
+    main.hidden = showing;
+    duplicatesButton.setAttribute('aria-pressed', String(showing));
+  }
+
+  async function listRejected() {
+    const found = await getJson('/api/files?rejected=1');
+    const list = document.getElementById('rejected');
+    list.replaceChildren();
+    for (const file of found.files) {
+      const item = element('li');
+      item.append(element('code', '', file.file), ' \u2014 ', element('span', 'reason', file.reason));
+      list.append(item);
+    }
+    document.getElementById('rejected-files').hidden = found.files.length === 0;
+  }
+
+  // While the index is brought up to date the progress shows; when a run
+  // ends, the results are asked for again.
+  let runsEnded = null;
+  async function watchProgress() {
+    try {
+      const state = await getJson('/api/progress');
+      progress.textContent = state.running ? 'Indexing: ' + state.done + ' of ' + state.total +
+        ' files' : '';
+      if (runsEnded !== null && state.runs_ended !== runsEnded) {
+        reload();
+        listRejected();
+      }
+      runsEnded = state.runs_ended;
+      if (state.running) setTimeout(watchProgress, 1000);
+    } catch (error) {
+      progress.textContent = '';
+    }
+  }
+
+  main.addEventListener('click', (event) => {
+    const picture = event.target.closest('.thumb img');
+    if (!picture) return;
+    zoomPicture.src = picture.src;
+    zoom.showModal();
+  });
+  zoom.addEventListener('click', () => zoom.close());
+
+  search.addEventListener('input', reload);
+  roomFilter.addEventListener('change', reload);
+  typeFilter.addEventListener('change', reload);
+  sortOrder.addEventListener('change', reload);
+  duplicatesButton.addEventListener('click', toggleDuplicates);
+  fillFilters().catch(() => {});
+  reload();
+  listRejected().catch(() => {});
+  watchProgress();
+})();

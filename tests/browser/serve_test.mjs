@@ -1,0 +1,208 @@
+// Opens the web app of `vellmora serve` in the system's Chromium, headless,
+// on servers the test starts on free ports of 127.0.0.1, and checks what a
+// user sees: the search run by the server as one types, the filters and
+// orders, a 600-object index scrolled to its end, the zoomed picture, the
+// duplicates, the files not shown, hostile names shown as text, and that no
+// request goes anywhere but the server.
+//
+//   node serve_test.mjs TOOL FIXTURE_MAKER WORK_FOLDER
+import assert from 'node:assert/strict';
+import {execFileSync, spawn, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import readline from 'node:readline';
+import {chromium} from 'playwright-core';
+
+const [tool, makeFixtures, work] = process.argv.slice(2);
+if (!work) {
+  console.error('usage: node serve_test.mjs TOOL FIXTURE_MAKER WORK_FOLDER');
+  process.exit(2);
+}
+
+const CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic',
+  '--no-first-run', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync'];
+
+// The names of hostile.iff (make_catalogue_fixtures.cpp).
+const HOSTILE_NAMES = [
+  '<img src=x onerror=alert(1)>',
+  '</script><script>document.title=\'pwned\'</script>',
+  '<img src=x onerror="document.title=\'pwned\'">',
+  '</script x',
+];
+
+// Starts `vellmora serve ARGS...` and gives the address it prints.
+async function startServer(args) {
+  const server = spawn(tool, ['serve', '--quiet', ...args], {stdio: ['ignore', 'pipe', 'inherit']});
+  const lines = readline.createInterface({input: server.stdout});
+  const address = await new Promise((resolve, reject) => {
+    lines.once('line', resolve);
+    server.once('exit', (code) => reject(new Error('serve ended with ' + code)));
+  });
+  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{64}$/);
+  return {server, address, origin: new URL(address).origin};
+}
+
+// Ctrl+C ends the server cleanly.
+async function stopServer({server}) {
+  const ended = new Promise((resolve) => server.once('exit', (code, signal) => resolve({code, signal})));
+  server.kill('SIGINT');
+  assert.deepEqual(await ended, {code: 0, signal: null});
+}
+
+const cardNames = (page) => page.$$eval('.card h2', (nodes) => nodes.map((n) => n.textContent));
+async function countIs(page, text) {
+  try {
+    await page.waitForFunction(
+      (expected) => document.getElementById('count').textContent === expected, text,
+      {timeout: 5000});
+  } catch (error) {
+    assert.equal(await page.textContent('#count'), text);
+    throw error;
+  }
+}
+
+async function checkSmallIndex(page, origin, address) {
+  await page.goto(address);
+  // The token was traded for the cookie, and the address is clean.
+  assert.equal(page.url(), origin + '/');
+  await countIs(page, '13 of 13 objects shown');
+
+  // The search runs on the server as one types; each letter's request
+  // replaces the one before.
+  await page.locator('#search').pressSequentially('wick');
+  await countIs(page, '2 of 2 objects shown');  // the sample and its copy
+  assert.deepEqual(await cardNames(page), ['Chair - Wicker', 'Chair - Wicker']);
+  await page.fill('#search', 'admired');  // in the oak table's description only
+  await countIs(page, '2 of 2 objects shown');
+  assert.deepEqual(await cardNames(page), ['Table - Oak', 'Table - Oak']);
+  await page.fill('#search', 'hostile');  // the file name
+  await countIs(page, '4 of 4 objects shown');
+  assert.deepEqual((await cardNames(page)).sort(), HOSTILE_NAMES.slice().sort());
+  await page.fill('#search', '');
+  await countIs(page, '13 of 13 objects shown');
+
+  // Filters by room and type; sorting by price.
+  await page.selectOption('#room', 'Kitchen');
+  await countIs(page, '2 of 2 objects shown');
+  assert.deepEqual((await cardNames(page)).sort(), [HOSTILE_NAMES[1], HOSTILE_NAMES[0]].sort());
+  await page.selectOption('#room', '');
+  await page.selectOption('#type', 'Lighting');
+  await countIs(page, '2 of 2 objects shown');
+  assert.deepEqual(await cardNames(page), ['Lamp - Brass', 'Lamp - Brass']);
+  await page.selectOption('#type', '');
+  await countIs(page, '13 of 13 objects shown');
+  await page.selectOption('#sort', 'price');
+  await page.waitForFunction(() => document.querySelector('.card dd').textContent === '-15536');
+  const prices = await page.$$eval('.card dd:first-of-type', (nodes) => nodes.map((n) => Number(n.textContent)));
+  assert.deepEqual(prices, prices.slice().sort((a, b) => a - b));
+
+  // Hostile names show as their own text and run nothing.
+  const shown = await cardNames(page);
+  for (const name of HOSTILE_NAMES) assert.ok(shown.includes(name), name);
+  assert.equal(await page.title(), 'Object catalogue');
+  assert.equal(await page.locator('img[src="x"]').count(), 0);
+  assert.equal(await page.locator('script').count(), 1);
+
+  // A click on a thumbnail zooms it; a click on the zoom closes it.
+  const thumb = page.locator('.card .thumb img').first();
+  await thumb.click();
+  assert.equal(await page.isVisible('#zoom'), true);
+  assert.equal(await page.$eval('#zoom-picture', (n) => n.src), await thumb.evaluate((n) => n.src));
+  await page.waitForFunction(() => document.getElementById('zoom-picture').naturalWidth > 0);
+  const zoomed = await page.locator('#zoom-picture').boundingBox();
+  assert.ok(zoomed.width >= 256, `zoomed to ${zoomed.width} pixels`);
+  await page.screenshot({path: path.join(work, 'zoom.png')});
+  await page.locator('#zoom').click();
+  assert.equal(await page.isVisible('#zoom'), false);
+
+  // The picture that cannot be shown, and the file that is no object file.
+  assert.equal(await page.locator('.no-thumb').count(), 2);
+  await page.waitForSelector('#rejected-files:not([hidden])');
+  assert.match(await page.textContent('#rejected'), /broken\.iff — Not a Valid IFF/);
+  await page.screenshot({path: path.join(work, 'app.png'), fullPage: true});
+
+  // The duplicates: the sample and its copy.
+  await page.click('#show-duplicates');
+  await page.waitForSelector('#duplicates:not([hidden])');
+  assert.equal(await page.isVisible('#cards'), false);
+  const sameFiles = await page.$$eval('#same-files > li', (items) => items.map((i) => i.textContent));
+  assert.equal(sameFiles.length, 1);
+  assert.match(sameFiles[0], /^2 copies of \d+ bytes.*sample-copy\.iff.*sample\.iff|^2 copies of \d+ bytes.*sample\.iff.*sample-copy\.iff/s);
+  await page.screenshot({path: path.join(work, 'duplicates.png'), fullPage: true});
+  await page.click('#show-duplicates');
+  assert.equal(await page.isVisible('#cards'), true);
+}
+
+// A 600-object index made by the server's own background run: the first
+// page shows, the rest as the end of the list comes into view, each once
+// and in order; the search finds cards not fetched yet.
+async function checkLargeIndex(page, address) {
+  await page.goto(address);
+  await countIs(page, '60 of 600 objects shown');
+  let shown = 60;
+  for (let round = 0; shown < 600 && round < 50; round++) {
+    await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+    await page.waitForFunction((before) => document.querySelectorAll('.card').length > before,
+      shown, {timeout: 5000});
+    shown = await page.locator('.card').count();
+  }
+  const expected = Array.from({length: 600}, (_, i) => 'Item ' + String(i).padStart(3, '0'));
+  assert.deepEqual(await cardNames(page), expected);
+  await countIs(page, '600 of 600 objects shown');
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.fill('#search', 'item 599');
+  await countIs(page, '1 of 1 objects shown');
+  assert.deepEqual(await cardNames(page), ['Item 599']);
+}
+
+async function main() {
+  fs.rmSync(work, {recursive: true, force: true});
+  const objects = path.join(work, 'objects');
+  execFileSync(makeFixtures, [objects]);
+  fs.copyFileSync(path.join(objects, 'sample.iff'), path.join(objects, 'sample-copy.iff'));
+  const db = path.join(work, 'small.sqlite');
+  const indexed = spawnSync(tool, ['index', objects, '--db', db, '--quiet'], {encoding: 'utf8'});
+  assert.equal(indexed.status, 1, indexed.stderr);  // broken.iff
+  const many = path.join(work, 'many');
+  execFileSync(makeFixtures, ['--many', many]);
+
+  const small = await startServer(['--db', db]);
+  const large = await startServer([many, '--db', path.join(work, 'large.sqlite')]);
+  const browser = await chromium.launchPersistentContext(path.join(work, 'profile'), {
+    executablePath: '/usr/bin/chromium',
+    args: CHROMIUM_FLAGS,
+    viewport: {width: 1200, height: 900},
+  });
+  try {
+    const page = browser.pages()[0] ?? await browser.newPage();
+    const requests = [];
+    const dialogs = [];
+    const errors = [];
+    page.on('request', (request) => requests.push(request.url()));
+    page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
+    page.on('pageerror', (error) => errors.push(String(error)));
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+
+    await checkSmallIndex(page, small.origin, small.address);
+    await checkLargeIndex(page, large.address);
+
+    // Nothing but the two servers was asked for.
+    const outside = requests.filter((r) => !r.startsWith(small.origin + '/') &&
+      !r.startsWith(large.origin + '/'));
+    assert.deepEqual(outside, []);
+    assert.deepEqual(dialogs, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    await stopServer(small);
+    await stopServer(large);
+  }
+}
+
+main().then(() => console.log('web app: all checks passed'), (error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,154 @@
+// The web app's API on a small index: objects paged, searched, filtered and
+// sorted with their total; pictures by hash, cached for good; the files with
+// the reasons of those not shown; the duplicates; the page and its headers.
+#include <set>
+
+#include "tests/serve/server_fixture.hpp"
+
+namespace vellmora::testing {
+namespace {
+
+class ServerApi : public ServedIndex {
+ protected:
+  static std::vector<std::string> Names(const nlohmann::json& answer) {
+    std::vector<std::string> names;
+    for (const auto& card : answer.at("objects")) names.push_back(card.at("name"));
+    return names;
+  }
+};
+
+TEST_F(ServerApi, PagesTogetherGiveEveryMatchOnceInOrderWithTheTotal) {
+  const nlohmann::json all = GetJson("/api/objects?sort=file");
+  ASSERT_EQ(all.at("total"), 8);
+  ASSERT_EQ(all.at("objects").size(), 8u);
+  std::vector<std::string> paged;
+  for (int offset = 0; offset < 10; offset += 3) {
+    const nlohmann::json page =
+        GetJson("/api/objects?sort=file&limit=3&offset=" + std::to_string(offset));
+    EXPECT_EQ(page.at("total"), 8);
+    EXPECT_EQ(page.at("offset"), offset);
+    for (const auto& name : Names(page)) paged.push_back(name);
+  }
+  EXPECT_EQ(paged, Names(all));
+}
+
+TEST_F(ServerApi, SearchFiltersAndOrders) {
+  struct Case {
+    std::string query;
+    std::vector<std::string> names;
+    int total;
+  };
+  const Case cases[] = {
+      {"q=oak", {"Oak Chair", "Oak Table"}, 2},
+      {"q=OA%20ta", {"Oak Table"}, 1},
+      {"q=sleeps", {"Bed", "Bed"}, 2},               // the description, in the file and its copy
+      {"q=kitchen", {"Oak Chair", "Oak Table"}, 2},  // the file's path
+      {"room=Kitchen", {"<img src=x onerror=alert(1)>", "Oak Chair", "Oak Table"}, 3},
+      {"room=kitchen&type=seating", {"<img src=x onerror=alert(1)>", "Oak Chair"}, 2},
+      {"type=Surfaces", {"Oak Table"}, 1},
+      {"q=oak&limit=1", {"Oak Chair"}, 2},
+      {"q=oak&limit=0", {}, 2},
+      {"sort=price&limit=4",
+       {"<img src=x onerror=alert(1)>", "Lamp", "Pine Stool", "Pine Stool"},
+       8},
+      {"sort=name&limit=3", {"<img src=x onerror=alert(1)>", "Bed", "Bed"}, 8},
+      {"q=nothing-like-it", {}, 0},
+  };
+  for (const Case& c : cases) {
+    const nlohmann::json answer = GetJson("/api/objects?" + c.query);
+    EXPECT_EQ(Names(answer), c.names) << c.query;
+    EXPECT_EQ(answer.at("total"), c.total) << c.query;
+  }
+}
+
+TEST_F(ServerApi, ACardHasTheCatalogueFieldsAndItsPictureIsServedForGood) {
+  const nlohmann::json answer = GetJson("/api/objects?q=oak%20table");
+  ASSERT_EQ(answer.at("objects").size(), 1u);
+  const nlohmann::json& card = answer.at("objects")[0];
+  EXPECT_EQ(card.at("price"), 300);
+  EXPECT_EQ(card.at("room"), "Kitchen");
+  EXPECT_EQ(card.at("types"), nlohmann::json::array({"Surfaces"}));
+  EXPECT_EQ(card.at("catalog_name"), "Oak Table");
+  EXPECT_EQ(card.at("catalog_desc"), "A fine thing.");
+  EXPECT_EQ(card.at("id"), 2001);
+  EXPECT_EQ(card.at("index"), 1);
+  EXPECT_NE(card.at("file").get<std::string>().find("/a-kitchen.iff"), std::string::npos);
+  const std::string hash = card.at("picture");
+  ASSERT_EQ(hash.size(), 64u);
+
+  const httplib::Result res = Get("/pictures/" + hash + ".png");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(res->body.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(res->get_header_value("Cache-Control"), "public, max-age=31536000, immutable");
+  EXPECT_EQ(res->get_header_value_count("Cache-Control"), 1u);
+
+  httplib::Client client("127.0.0.1", port());
+  const httplib::Result head = client.Head(("/pictures/" + hash + ".png").c_str(), Allowed());
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_TRUE(head->body.empty());
+}
+
+TEST_F(ServerApi, FilesListTheRejectedWithTheirReason) {
+  const nlohmann::json all = GetJson("/api/files");
+  EXPECT_EQ(all.at("total"), 5);
+  const nlohmann::json rejected = GetJson("/api/files?rejected=1");
+  ASSERT_EQ(rejected.at("total"), 1);
+  const nlohmann::json& file = rejected.at("files")[0];
+  EXPECT_NE(file.at("file").get<std::string>().find("/d-rejected.iff"), std::string::npos);
+  EXPECT_EQ(file.at("status"), "not-an-iff");
+  EXPECT_EQ(file.at("reason"), "Not a Valid IFF");
+  const nlohmann::json second = GetJson("/api/files?offset=1&limit=2");
+  EXPECT_EQ(second.at("files").size(), 2u);
+  EXPECT_EQ(second.at("files")[0].at("file"), all.at("files")[1].at("file"));
+}
+
+TEST_F(ServerApi, DuplicatesFiltersAndProgress) {
+  const nlohmann::json duplicates = GetJson("/api/duplicates");
+  ASSERT_EQ(duplicates.at("files").size(), 1u);
+  EXPECT_EQ(duplicates.at("files")[0].at("paths").size(), 2u);
+  EXPECT_GT(duplicates.at("files")[0].at("bytes_freed").get<int64_t>(), 0);
+  const nlohmann::json filters = GetJson("/api/filters");
+  EXPECT_EQ(filters.at("rooms").size(), 9u);
+  EXPECT_EQ(filters.at("types")[1], "Seating");
+  const nlohmann::json progress = GetJson("/api/progress");
+  EXPECT_EQ(progress.at("running"), false);
+}
+
+TEST_F(ServerApi, EveryAnswerCarriesThePolicyHeaders) {
+  for (const std::string path : {"/", "/app.js", "/app.css", "/api/objects", "/api/nothing",
+                                 "/pictures/x.png", "/api/objects?limit=x"}) {
+    for (const bool allowed : {true, false}) {
+      const httplib::Result res =
+          Get(path, allowed ? Allowed() : httplib::Headers{{"Host", Host()}});
+      ASSERT_TRUE(res) << path;
+      const std::string policy = res->get_header_value("Content-Security-Policy");
+      EXPECT_NE(policy.find("default-src 'none'"), std::string::npos) << path;
+      EXPECT_EQ(policy.find("unsafe"), std::string::npos) << path;
+      EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff") << path;
+      EXPECT_EQ(res->get_header_value("Referrer-Policy"), "no-referrer") << path;
+    }
+  }
+  const httplib::Result page = Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+}
+
+TEST_F(ServerApi, TheFirstVisitTradesTheTokenForAStrictCookie) {
+  const httplib::Result res = Get("/?token=" + token_, {{"Host", Host()}});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 303);
+  EXPECT_EQ(res->get_header_value("Location"), "/");
+  EXPECT_EQ(res->get_header_value("Set-Cookie"),
+            serve::CookieName(port()) + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict");
+  const httplib::Result with_localhost =
+      Get("/?token=" + token_, {{"Host", "localhost:" + std::to_string(port())}});
+  ASSERT_TRUE(with_localhost);
+  EXPECT_EQ(with_localhost->status, 303);
+}
+
+}  // namespace
+}  // namespace vellmora::testing
