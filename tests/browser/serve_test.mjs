@@ -51,6 +51,26 @@ async function stopServer({server}) {
 }
 
 const cardNames = (page) => page.$$eval('.card h2', (nodes) => nodes.map((n) => n.textContent));
+// Waits until the count and the cards' names (sorted, when asked) are those
+// given: two searches can give the same count, so the count alone does not
+// tell that the newer answer is the one shown.
+async function shows(page, text, names, sorted = false) {
+  const ready = ([text, names, sorted]) => {
+    const shown = [...document.querySelectorAll('.card h2')].map((n) => n.textContent);
+    if (sorted) shown.sort();
+    return document.getElementById('count').textContent === text &&
+        JSON.stringify(shown) === JSON.stringify(names);
+  };
+  try {
+    await page.waitForFunction(ready, [text, names, sorted], {timeout: 5000});
+  } catch (error) {
+    assert.equal(await page.textContent('#count'), text);
+    const shown = await cardNames(page);
+    assert.deepEqual(sorted ? shown.sort() : shown, names);
+    throw error;
+  }
+}
+
 async function countIs(page, text) {
   try {
     await page.waitForFunction(
@@ -71,25 +91,21 @@ async function checkSmallIndex(page, origin, address) {
   // The search runs on the server as one types; each letter's request
   // replaces the one before.
   await page.locator('#search').pressSequentially('wick');
-  await countIs(page, '2 of 2 objects shown');  // the sample and its copy
-  assert.deepEqual(await cardNames(page), ['Chair - Wicker', 'Chair - Wicker']);
+  // the sample and its copy
+  await shows(page, '2 of 2 objects shown', ['Chair - Wicker', 'Chair - Wicker']);
   await page.fill('#search', 'admired');  // in the oak table's description only
-  await countIs(page, '2 of 2 objects shown');
-  assert.deepEqual(await cardNames(page), ['Table - Oak', 'Table - Oak']);
+  await shows(page, '2 of 2 objects shown', ['Table - Oak', 'Table - Oak']);
   await page.fill('#search', 'hostile');  // the file name
-  await countIs(page, '4 of 4 objects shown');
-  assert.deepEqual((await cardNames(page)).sort(), HOSTILE_NAMES.slice().sort());
+  await shows(page, '4 of 4 objects shown', HOSTILE_NAMES.slice().sort(), true);
   await page.fill('#search', '');
   await countIs(page, '13 of 13 objects shown');
 
   // Filters by room and type; sorting by price.
   await page.selectOption('#room', 'Kitchen');
-  await countIs(page, '2 of 2 objects shown');
-  assert.deepEqual((await cardNames(page)).sort(), [HOSTILE_NAMES[1], HOSTILE_NAMES[0]].sort());
+  await shows(page, '2 of 2 objects shown', [HOSTILE_NAMES[1], HOSTILE_NAMES[0]].sort(), true);
   await page.selectOption('#room', '');
   await page.selectOption('#type', 'Lighting');
-  await countIs(page, '2 of 2 objects shown');
-  assert.deepEqual(await cardNames(page), ['Lamp - Brass', 'Lamp - Brass']);
+  await shows(page, '2 of 2 objects shown', ['Lamp - Brass', 'Lamp - Brass']);
   await page.selectOption('#type', '');
   await countIs(page, '13 of 13 objects shown');
   await page.selectOption('#sort', 'price');
