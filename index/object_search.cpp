@@ -1,5 +1,7 @@
 #include "index/object_search.hpp"
 
+#include <sqlite3.h>
+
 #include "base/case_fold.hpp"
 #include "reader/resources.hpp"
 
@@ -7,38 +9,80 @@ namespace vellmora::index {
 
 namespace {
 
+using Matches = ObjectSearch::Matches;
+
 // The objects that match, listed with their file and picture or counted:
 // the filters, and the words' clause only when there are words.
-constexpr const char* kListed =
+constexpr const char* kColumns =
     "SELECT f.path, o.idx, o.name, o.object_id, o.offset, o.catalog_id, o.catalog_index, "
     "o.thumb_index, o.picture, o.price, o.room_flags, o.type_flags, o.room, o.type, "
-    "o.catalog_name, o.catalog_desc, o.picture_hash, p.width, p.height "
-    "FROM objects o JOIN files f ON f.id = o.file_id "
-    "LEFT JOIN pictures p ON p.hash = o.picture_hash ";
+    "o.catalog_name, o.catalog_desc, o.picture_hash, p.width, p.height ";
+constexpr const char* kDetails =
+    "JOIN files f ON f.id = o.file_id LEFT JOIN pictures p ON p.hash = o.picture_hash ";
 constexpr const char* kCounted = "SELECT count(*) FROM objects o ";
 constexpr const char* kFilters =
     "WHERE (?2 IS NULL OR (?2 = 0 AND o.room_flags = 0) OR (o.room_flags & ?2) <> 0) "
-    "AND (?3 IS NULL OR (?3 = 0 AND o.type_flags = 0) OR (o.type_flags & ?3) <> 0) "
-    "AND (?6 IS NULL OR o.file_id = ?6) ";
-constexpr const char* kWords =
+    "AND (?3 IS NULL OR (?3 = 0 AND o.type_flags = 0) OR (o.type_flags & ?3) <> 0) ";
+// A clause of its own, so that SQLite finds a file's objects by its index.
+constexpr const char* kOfFile = "AND o.file_id = ?6 ";
+// Few matches: the full-text index gives them and they are sorted.
+constexpr const char* kFewMatches =
     "AND o.id IN (SELECT rowid FROM object_words WHERE object_words MATCH ?1) ";
+// Many matches: the objects are walked in the order asked and each is
+// looked up in the set of matches, so that a page of a broad search stops
+// after the page instead of sorting every match.
+constexpr const char* kManyMatches = "AND vellmora_matched(o.id) ";
 
-// The statement for an order, with or without words: chosen from fixed
-// pieces, never built from the user's text. Without words there is no
-// full-text clause at all, and with words the clause stands alone, so that
-// SQLite drives the search from the full-text index instead of testing every
-// object.
-std::string Statement(SortOrder sort, bool words) {
-  std::string sql = std::string(kListed) + kFilters + (words ? kWords : "");
+constexpr const char* kMatchedFunction = "vellmora_matched";
+
+// The highest object id a match set takes (a set of 32 MB): an index whose
+// ids run higher is searched without one.
+constexpr int64_t kMostMatchedId = int64_t{1} << 28;
+
+// More matches than this and a search walks the objects in order.
+constexpr int64_t kManyMatchesFrom = 1000;
+
+std::string OrderBy(SortOrder sort) {
   switch (sort) {
     case SortOrder::kPrice:
-      return sql + "ORDER BY o.price, o.name COLLATE NOCASE, f.path, o.idx LIMIT ?4 OFFSET ?5";
+      return "ORDER BY o.price, o.name COLLATE NOCASE, f.path, o.idx ";
     case SortOrder::kFile:
-      return sql + "ORDER BY f.path, o.idx LIMIT ?4 OFFSET ?5";
+      return "ORDER BY f.path, o.idx ";
     case SortOrder::kName:
       break;
   }
-  return sql + "ORDER BY o.name COLLATE NOCASE, f.path, o.idx LIMIT ?4 OFFSET ?5";
+  return "ORDER BY o.name COLLATE NOCASE, f.path, o.idx ";
+}
+
+const char* WordsClause(Matches matches) {
+  switch (matches) {
+    case Matches::kFew:
+      return kFewMatches;
+    case Matches::kMany:
+      return kManyMatches;
+    case Matches::kAll:
+      break;
+  }
+  return "";
+}
+
+// The statement for a search: chosen from fixed pieces, never built from
+// the user's text. A page (a limit) first finds the ids of its objects,
+// sorted by the objects and their paths alone, and then their details:
+// joining every match's picture before sorting was most of the cost of a
+// page of a broad search.
+std::string Statement(const ObjectQuery& query, Matches matches) {
+  const std::string where =
+      std::string(kFilters) + (query.file_id ? kOfFile : "") + WordsClause(matches);
+  const std::string order = OrderBy(query.sort);
+  if (query.limit < 0) {
+    return kColumns + std::string("FROM objects o ") + kDetails + where + order +
+           "LIMIT -1 OFFSET ?5";
+  }
+  return kColumns +
+         std::string("FROM (SELECT o.id AS id FROM objects o JOIN files f ON f.id = o.file_id ") +
+         where + order + "LIMIT ?4 OFFSET ?5) page JOIN objects o ON o.id = page.id " + kDetails +
+         order;
 }
 
 void BindBit(SQLite::Statement& s, int at, const std::optional<uint8_t>& bit) {
@@ -56,6 +100,16 @@ std::optional<uint8_t> BitNamed(const std::string& name, std::string (*text_for)
     if (SameFolded(name, text_for(value))) return value;
   }
   return std::nullopt;
+}
+
+// vellmora_matched(id): whether the object `id` is in the match set of the
+// search that registered the function.
+void Matched(sqlite3_context* context, int, sqlite3_value** args) {
+  const auto* set = static_cast<const std::vector<uint64_t>*>(sqlite3_user_data(context));
+  const sqlite3_int64 id = sqlite3_value_int64(args[0]);
+  const auto word = static_cast<size_t>(id >> 6);
+  const bool in = id >= 0 && word < set->size() && ((*set)[word] >> (id & 63) & 1) != 0;
+  sqlite3_result_int(context, in ? 1 : 0);
 }
 
 FoundObject RowToObject(SQLite::Statement& s) {
@@ -89,14 +143,6 @@ FoundObject RowToObject(SQLite::Statement& s) {
   return found;
 }
 
-// Binds the words' query (when there are words), the room, the type and the file.
-void BindFilters(SQLite::Statement& s, const ObjectQuery& query, const std::string& words) {
-  if (!words.empty()) s.bind(1, words);
-  BindBit(s, 2, query.room);
-  BindBit(s, 3, query.type);
-  if (query.file_id) s.bind(6, *query.file_id);
-}
-
 }  // namespace
 
 std::string FtsQuery(const std::vector<std::string>& words) {
@@ -121,22 +167,71 @@ std::string FtsQuery(const std::vector<std::string>& words) {
   return query;
 }
 
-void FindObjects(SQLite::Database& db, const ObjectQuery& query,
-                 const std::function<void(const FoundObject&)>& found) {
-  const std::string words = FtsQuery(query.words);
-  SQLite::Statement s(db, Statement(query.sort, !words.empty()));
-  BindFilters(s, query, words);
-  s.bind(4, query.limit < 0 ? int64_t{-1} : query.limit);
-  s.bind(5, query.offset < 0 ? int64_t{0} : query.offset);
+ObjectSearch::ObjectSearch(SQLite::Database& db, const ObjectQuery& query)
+    : db_(db), query_(query), words_(FtsQuery(query.words)) {
+  if (words_.empty()) return;
+  matches_ = ReadMatches() && matched_count_ > kManyMatchesFrom ? Matches::kMany : Matches::kFew;
+  if (matches_ != Matches::kMany) return;
+  // Direct only: no view or trigger of the database file can call it.
+  if (sqlite3_create_function_v2(db_.getHandle(), kMatchedFunction, 1,
+                                 SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, &matched_,
+                                 Matched, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw SQLite::Exception(db_.getHandle());
+  }
+}
+
+ObjectSearch::~ObjectSearch() {
+  if (matches_ != Matches::kMany) return;
+  sqlite3_create_function_v2(db_.getHandle(), kMatchedFunction, 1, SQLITE_UTF8, nullptr, nullptr,
+                             nullptr, nullptr, nullptr);
+}
+
+bool ObjectSearch::ReadMatches() {
+  SQLite::Statement all(db_, "SELECT rowid FROM object_words WHERE object_words MATCH ?1");
+  all.bind(1, words_);
+  while (all.executeStep()) {
+    const int64_t id = all.getColumn(0).getInt64();
+    if (id < 0 || id >= kMostMatchedId) return false;  // the search can do without the set
+    const auto word = static_cast<size_t>(id >> 6);
+    if (word >= matched_.size()) matched_.resize(word + 1);
+    matched_[word] |= uint64_t{1} << (id & 63);
+    ++matched_count_;
+  }
+  return true;
+}
+
+void ObjectSearch::Bind(SQLite::Statement& s) const {
+  if (matches_ == Matches::kFew) s.bind(1, words_);
+  BindBit(s, 2, query_.room);
+  BindBit(s, 3, query_.type);
+  if (query_.file_id) s.bind(6, *query_.file_id);
+}
+
+void ObjectSearch::ForEach(const std::function<void(const FoundObject&)>& found) {
+  SQLite::Statement s(db_, Statement(query_, matches_));
+  Bind(s);
+  if (query_.limit >= 0) s.bind(4, query_.limit);
+  s.bind(5, query_.offset < 0 ? int64_t{0} : query_.offset);
   while (s.executeStep()) found(RowToObject(s));
 }
 
-int64_t CountObjects(SQLite::Database& db, const ObjectQuery& query) {
-  const std::string words = FtsQuery(query.words);
-  SQLite::Statement s(db, std::string(kCounted) + kFilters + (words.empty() ? "" : kWords));
-  BindFilters(s, query, words);
+int64_t ObjectSearch::Count() {
+  const bool filtered = query_.room || query_.type || query_.file_id;
+  if (matches_ == Matches::kMany && !filtered) return matched_count_;
+  SQLite::Statement s(db_, std::string(kCounted) + kFilters + (query_.file_id ? kOfFile : "") +
+                               WordsClause(matches_));
+  Bind(s);
   s.executeStep();
   return s.getColumn(0).getInt64();
+}
+
+void FindObjects(SQLite::Database& db, const ObjectQuery& query,
+                 const std::function<void(const FoundObject&)>& found) {
+  ObjectSearch(db, query).ForEach(found);
+}
+
+int64_t CountObjects(SQLite::Database& db, const ObjectQuery& query) {
+  return ObjectSearch(db, query).Count();
 }
 
 void ForEachFile(SQLite::Database& db, const std::function<void(const ListedFile&)>& listed) {

@@ -46,6 +46,39 @@ struct FoundObject {
 // when there are no words.
 std::string FtsQuery(const std::vector<std::string>& words);
 
+// A search of the index: the words are looked up once, and then the
+// matches and their count are read.
+class ObjectSearch {
+ public:
+  ObjectSearch(SQLite::Database& db, const ObjectQuery& query);
+  ~ObjectSearch();
+  ObjectSearch(const ObjectSearch&) = delete;
+  ObjectSearch& operator=(const ObjectSearch&) = delete;
+
+  // Calls `found` for each match in order.
+  void ForEach(const std::function<void(const FoundObject&)>& found);
+  // How many objects match, whatever the query's limit and offset.
+  int64_t Count();
+
+  // What the words leave: every object (no words), few matches, read from
+  // the full-text index and sorted, or many, read into a set by which the
+  // objects are walked in order.
+  enum class Matches { kAll, kFew, kMany };
+
+ private:
+  // Reads the words' matches into the set; false when an id is too high to
+  // keep one.
+  bool ReadMatches();
+  void Bind(SQLite::Statement& statement) const;
+
+  SQLite::Database& db_;
+  ObjectQuery query_;
+  std::string words_;
+  Matches matches_ = Matches::kAll;
+  std::vector<uint64_t> matched_;  // a bit for each object id matched (kMany)
+  int64_t matched_count_ = 0;
+};
+
 // Calls `found` for each match in order.
 void FindObjects(SQLite::Database& db, const ObjectQuery& query,
                  const std::function<void(const FoundObject&)>& found);

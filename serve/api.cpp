@@ -156,12 +156,12 @@ ApiReply Objects(SQLite::Database& db, const Params& params) {
   index::ObjectQuery query;
   std::string error;
   if (!ReadObjectQuery(params, query, error)) return BadRequest(error);
+  index::ObjectSearch search(db, query);
   json cards = json::array();
   if (query.limit > 0) {
-    index::FindObjects(db, query,
-                       [&](const index::FoundObject& found) { cards.push_back(Card(found)); });
+    search.ForEach([&](const index::FoundObject& found) { cards.push_back(Card(found)); });
   }
-  return Ok({{"total", index::CountObjects(db, query)},
+  return Ok({{"total", search.Count()},
              {"offset", query.offset},
              {"limit", query.limit},
              {"objects", std::move(cards)}});

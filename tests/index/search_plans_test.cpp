@@ -1,0 +1,168 @@
+// A search reads its matches one of three ways: every object (no words), a
+// few matches sorted, or many matches walked in the order asked. Each way,
+// with each order, filter and page, must give what sorting the fixture's own
+// list gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "index/index_database.hpp"
+#include "index/object_search.hpp"
+#include "tests/index/index_fixture.hpp"
+
+namespace vellmora::testing {
+namespace {
+
+// An object as the test expects it back.
+struct Expected {
+  std::string name;
+  int price = 0;
+  uint8_t room = 0;
+  uint8_t type = 0;
+  std::string path;
+  int index = 0;
+  bool fine = false;  // its description has the word "fine"
+  bool rare = false;  // and "rare"
+};
+
+std::string Folded(const std::string& text) {
+  std::string folded = text;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+bool Before(const Expected& a, const Expected& b, index::SortOrder sort) {
+  const auto by_name = [](const Expected& e) { return std::tie(e.path, e.index); };
+  switch (sort) {
+    case index::SortOrder::kFile:
+      return by_name(a) < by_name(b);
+    case index::SortOrder::kPrice:
+      if (a.price != b.price) return a.price < b.price;
+      break;
+    case index::SortOrder::kName:
+      break;
+  }
+  const std::string fa = Folded(a.name), fb = Folded(b.name);
+  if (fa != fb) return fa < fb;
+  return by_name(a) < by_name(b);
+}
+
+class SearchPlansTest : public ::testing::Test {
+ protected:
+  // Six files of 250 objects (a file lists at most 255): more matches of a
+  // word in every description than a search sorts, names in both letter
+  // cases and held in more than one file, so that every tie-break counts.
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder();
+    const std::string tree = folder_->path() + "/tree";
+    std::filesystem::create_directories(tree);
+    objects_ = new std::vector<Expected>();
+    int k = 0;
+    for (const char* file : {"b.iff", "a.iff", "f.iff", "c.iff", "e.iff", "d.iff"}) {
+      std::vector<Furniture> items;
+      for (int i = 0; i < 250; ++i, ++k) {
+        const int number = k * 7919 % 700;  // names repeat across files
+        Furniture f;
+        f.name = (number % 2 ? "item " : "Item ") + std::to_string(number);
+        f.price = static_cast<int16_t>(k * 37 % 400);
+        f.room = static_cast<uint8_t>(1u << (k % 3));
+        f.type = static_cast<uint8_t>(1u << (k % 2));
+        f.tint = static_cast<uint32_t>(k % 5);
+        const bool rare = k % 150 == 0;
+        const bool fine = rare || k % 5 != 0;
+        f.desc = rare ? "A fine rare thing." : fine ? "A fine thing." : "A plain thing.";
+        items.push_back(f);
+        objects_->push_back({f.name, f.price, f.room, f.type, tree + "/" + file, i, fine, rare});
+      }
+      ASSERT_TRUE(fixture::WriteFile(tree + "/" + file, FurnitureFile(items)));
+    }
+    db_ = folder_->path() + "/index.sqlite";
+    ASSERT_EQ(Index({tree}, db_).status, 0);
+  }
+  static void TearDownTestSuite() {
+    delete objects_;
+    delete folder_;
+  }
+
+  static TempFolder* folder_;
+  static std::vector<Expected>* objects_;
+  static std::string db_;
+};
+TempFolder* SearchPlansTest::folder_ = nullptr;
+std::vector<Expected>* SearchPlansTest::objects_ = nullptr;
+std::string SearchPlansTest::db_;
+
+TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
+  // Every object, most of them (more than a search sorts), and a few.
+  enum Want { kEvery, kFine, kRare };
+  struct Words {
+    std::vector<std::string> words;
+    Want want;
+  };
+  const Words all_words[] = {{{}, kEvery},
+                             {{"thing"}, kEvery},
+                             {{"FINE"}, kFine},
+                             {{"thi", "fine"}, kFine},
+                             {{"rare"}, kRare}};
+  struct Filter {
+    std::optional<uint8_t> room, type;
+  };
+  const Filter filters[] = {{std::nullopt, std::nullopt}, {2, std::nullopt}, {4, 1}};
+  const std::pair<int64_t, int64_t> pages[] = {{0, 60}, {1470, 60}, {60, -1}, {2000, 10}};
+  const index::SortOrder sorts[] = {index::SortOrder::kName, index::SortOrder::kPrice,
+                                    index::SortOrder::kFile};
+
+  auto db = index::OpenIndex(db_, index::OpenMode::kRead);
+  for (const Words& words : all_words) {
+    for (const Filter& filter : filters) {
+      std::vector<Expected> matching;
+      for (const Expected& e : *objects_) {
+        if ((words.want == kFine && !e.fine) || (words.want == kRare && !e.rare)) continue;
+        if (filter.room && (e.room & *filter.room) == 0) continue;
+        if (filter.type && (e.type & *filter.type) == 0) continue;
+        matching.push_back(e);
+      }
+      for (const index::SortOrder sort : sorts) {
+        std::sort(matching.begin(), matching.end(),
+                  [sort](const Expected& a, const Expected& b) { return Before(a, b, sort); });
+        for (const auto& [offset, limit] : pages) {
+          SCOPED_TRACE(::testing::Message()
+                       << "words " << words.words.size() << " want " << words.want << " room "
+                       << int(filter.room.value_or(255)) << " type "
+                       << int(filter.type.value_or(255)) << " sort " << int(sort) << " offset "
+                       << offset << " limit " << limit);
+          index::ObjectQuery query;
+          query.words = words.words;
+          query.room = filter.room;
+          query.type = filter.type;
+          query.sort = sort;
+          query.offset = offset;
+          query.limit = limit;
+          index::ObjectSearch search(*db, query);
+          std::vector<std::string> found;
+          search.ForEach([&](const index::FoundObject& f) {
+            found.push_back(f.object.name + " @ " + f.path + " #" + std::to_string(f.object.index));
+          });
+          std::vector<std::string> expected;
+          const auto first = std::min<size_t>(static_cast<size_t>(offset), matching.size());
+          const size_t last =
+              limit < 0 ? matching.size() : std::min(matching.size(), first + size_t(limit));
+          for (size_t i = first; i < last; ++i) {
+            const Expected& e = matching[i];
+            expected.push_back(e.name + " @ " + e.path + " #" + std::to_string(e.index));
+          }
+          EXPECT_EQ(found, expected);
+          EXPECT_EQ(search.Count(), static_cast<int64_t>(matching.size()));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellmora::testing
