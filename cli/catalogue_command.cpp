@@ -28,7 +28,7 @@ int RunCatalogue(const CatalogueOptions& options, std::ostream& /*out*/, std::os
   }
   const std::optional<FolderWalk> walk = WalkForCommand("catalogue", options.pass.paths, err);
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
-  const std::vector<std::string>& files = walk->files;
+  const PathList& files = walk->files;
   ProgressLine progress(options.pass.ProgressOut(), files.size());
   CataloguePage page;
   bool all_loaded = !walk->incomplete;

@@ -20,25 +20,36 @@ bool IsLinkToFolder(const fs::directory_entry& entry) {
   return entry.is_symlink(ec) && fs::is_directory(entry.path(), ec);
 }
 
-// One folder and everything below it. Recursion is bounded by the depth of
-// real folders on the disk, since links to folders are not entered.
+// Lists `file` under the folder part of its path, so that the folder's text
+// is kept once for all its files.
+void AddFile(const fs::path& file, FolderWalk& out) {
+  const std::string path = file.string();
+  const std::string name = file.filename().string();
+  out.files.Add(std::string_view(path).substr(0, path.size() - name.size()), name);
+}
+
+// One folder and everything below it: its files first, then its folders.
+// Recursion is bounded by the depth of real folders on the disk, since links
+// to folders are not entered.
 void Walk(const fs::path& folder, std::string_view suffix, const UnlistableFolder& on_unlistable,
           FolderWalk& out) {
+  std::vector<fs::path> folders;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const fs::directory_entry& entry = *it;
     std::error_code type_ec;
     if (entry.is_directory(type_ec) && !entry.is_symlink(type_ec)) {
-      Walk(entry.path(), suffix, on_unlistable, out);
+      folders.push_back(entry.path());
     } else if (!IsLinkToFolder(entry) && EndsWithNoCase(entry.path().filename().string(), suffix)) {
-      out.files.push_back(entry.path().string());
+      AddFile(entry.path(), out);
     }
   }
   if (ec) {
     out.incomplete = true;
     on_unlistable(folder.string(), ec.message());
   }
+  for (const fs::path& below : folders) Walk(below, suffix, on_unlistable, out);
 }
 
 }  // namespace
@@ -60,14 +71,12 @@ FolderWalk WalkPaths(const std::vector<std::string>& paths, std::string_view suf
     if (fs::is_directory(status)) {
       Walk(path, suffix, on_unlistable, out);
     } else if (fs::exists(status) || fs::exists(fs::symlink_status(path, ec))) {
-      out.files.push_back(path);  // a broken link is taken too, and fails to open
+      out.files.Add({}, path);  // a broken link is taken too, and fails to open
     } else {
       out.missing.push_back(path);
     }
   }
-  // std::string compares as unsigned bytes, which is the order promised.
-  std::sort(out.files.begin(), out.files.end());
-  out.files.erase(std::unique(out.files.begin(), out.files.end()), out.files.end());
+  out.files.SortUnique();
   return out;
 }
 

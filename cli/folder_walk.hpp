@@ -12,12 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/path_list.hpp"
+
 namespace vellmora::cli {
 
 struct FolderWalk {
   // Every file found, each once, in the byte order of its path (the path as
   // found: the PATH given, joined with the names below it).
-  std::vector<std::string> files;
+  PathList files;
   // The PATHs that do not exist, in the order given.
   std::vector<std::string> missing;
   // Whether some folder could not be listed (each was reported as it was met).

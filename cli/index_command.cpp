@@ -50,11 +50,11 @@ std::vector<std::string> AbsoluteRoots(const std::vector<std::string>& paths) {
   return roots;
 }
 
-// A file of the walk that has to be read, with its stamp as it was before.
+// A file of the walk that has to be read: its place in the walk, and
+// whether the index held it before. Four bytes, for a walk of any length.
 struct Pending {
-  size_t file = 0;
-  index::FileStamp stamp;
-  bool indexed_before = false;
+  uint32_t file : 31;
+  uint32_t indexed_before : 1;
 };
 
 class IndexRun {
@@ -95,7 +95,7 @@ class IndexRun {
         if (stored->status != "ok") ++counts_.rejected;
         continue;
       }
-      pending.push_back({i, *stamp, stored.has_value()});
+      pending.push_back({static_cast<uint32_t>(i), stored.has_value()});
     }
     return pending;
   }
@@ -108,7 +108,10 @@ class IndexRun {
       ParallelPass<index::IndexedFile>(
           pending.size(), options_.pass.Jobs(),
           [&](size_t k) {
-            return index::PrepareFile(walk.files[pending[k].file], pending[k].stamp, lookup);
+            // The stamp as the file stands when it is read, not as planned.
+            const std::string path = walk.files[pending[k].file];
+            return index::PrepareFile(path, index::StampOf(path).value_or(index::FileStamp{}),
+                                      lookup);
           },
           [&](size_t k, index::IndexedFile file) {
             Store(file, pending[k]);
@@ -138,7 +141,7 @@ class IndexRun {
     if (!writer_.Put(file)) {
       // The file with the same bytes was replaced meanwhile: read this one.
       NoLookup none;
-      file = index::PrepareFile(file.path, pending.stamp, none);
+      file = index::PrepareFile(file.path, file.stamp, none);
       writer_.Put(file);
     }
     ++(pending.indexed_before ? counts_.changed : counts_.added);
@@ -155,9 +158,8 @@ class IndexRun {
     std::vector<std::string> gone;
     for (const std::string& root : roots) {
       writer_.ForEachPathUnder(root, [&](const std::string& path) {
-        const auto at = std::lower_bound(walk.files.begin(), walk.files.end(), path);
-        const bool walked = at != walk.files.end() && *at == path;
-        if (walked && !vanished_[static_cast<size_t>(at - walk.files.begin())]) return;
+        const std::optional<size_t> walked = walk.files.Find(path);
+        if (walked && !vanished_[*walked]) return;
         if (!walked && walk.incomplete && index::StampOf(path)) return;
         gone.push_back(path);
       });

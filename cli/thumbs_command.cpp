@@ -84,12 +84,12 @@ FileExport Export(const std::string& path, const OutputFolder& out, const std::s
 
 // The name of each file's folder inside the output folder: its stem made
 // safe, and unique in the order of the files.
-std::vector<std::string> FolderNames(const std::vector<std::string>& files) {
+std::vector<std::string> FolderNames(const PathList& files) {
   UniqueStems stems;
   std::vector<std::string> names;
   names.reserve(files.size());
-  for (const std::string& file : files) {
-    names.push_back(stems.Take(SafeStem(fs::path(file).stem().string())));
+  for (size_t i = 0; i < files.size(); ++i) {
+    names.push_back(stems.Take(SafeStem(fs::path(files[i]).stem().string())));
   }
   return names;
 }
@@ -106,7 +106,7 @@ int RunThumbs(const ThumbsOptions& options, std::ostream& /*out*/, std::ostream&
     err << "vellmora thumbs: " << Printable(OutcomeText(out.outcome())) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
-  const std::vector<std::string>& files = walk->files;
+  const PathList& files = walk->files;
   const std::vector<std::string> folders = FolderNames(files);
   ProgressLine progress(options.pass.ProgressOut(), files.size());
   bool all_fine = !walk->incomplete;

@@ -154,6 +154,10 @@ std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode
   if (mode != OpenMode::kRead) {
     db->exec("PRAGMA journal_mode = WAL");
     db->exec("PRAGMA synchronous = NORMAL");
+    // A writer's cache of 1 MiB: a run's writes are as quick as with
+    // SQLite's 2 MiB, and the memory of a run over a large collection then
+    // stays near that of a small one.
+    db->exec("PRAGMA cache_size = -1024");
   }
   db->exec("PRAGMA foreign_keys = ON");
   return db;

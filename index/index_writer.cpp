@@ -81,14 +81,18 @@ IndexWriter::IndexWriter(SQLite::Database& db)
       unwords_of_file_(db, kUnwordsOfFile) {}
 
 std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
-  find_.reset();
+  find_.reset();  // after a lookup that failed part way
   find_.bind(1, path);
-  if (!find_.executeStep()) return std::nullopt;
+  if (!find_.executeStep()) {
+    find_.reset();
+    return std::nullopt;
+  }
   StoredFile stored;
   stored.id = find_.getColumn(0).getInt64();
   stored.stamp = {find_.getColumn(1).getInt64(), find_.getColumn(2).getInt64(),
                   find_.getColumn(3).getInt64(), find_.getColumn(4).getInt64()};
   stored.status = find_.getColumn(5).getString();
+  find_.reset();  // its read ends here, as the lookups' do
   return stored;
 }
 
@@ -294,21 +298,33 @@ IndexReadLookup::IndexReadLookup(const std::string& db_path)
     : db_(db_path, SQLite::OPEN_READONLY, 10000),
       content_(db_,
                "SELECT id FROM files WHERE content_hash = ? AND status <> 'cannot-open' LIMIT 1"),
-      picture_(db_, "SELECT 1 FROM pictures WHERE hash = ?") {}
+      picture_(db_, "SELECT 1 FROM pictures WHERE hash = ?") {
+  // The lookups are single rows by random keys, which the system's file
+  // cache serves as well: a small cache of their own is enough.
+  db_.exec("PRAGMA cache_size = -256");
+}
 
+// Each lookup resets its statement before it returns: a statement left on a
+// row keeps its read transaction, and a reader that always holds one stops
+// the writer's checkpoints from ever starting the log afresh, so that the
+// log grew as large as the index during a first run.
 std::optional<int64_t> IndexReadLookup::FileWithContent(const Sha256Digest& content) {
   std::lock_guard lock(mutex_);
-  content_.reset();
+  content_.reset();  // after a lookup that failed part way
   BindDigest(content_, 1, content);
-  if (!content_.executeStep()) return std::nullopt;
-  return content_.getColumn(0).getInt64();
+  std::optional<int64_t> id;
+  if (content_.executeStep()) id = content_.getColumn(0).getInt64();
+  content_.reset();
+  return id;
 }
 
 bool IndexReadLookup::HasPicture(const Sha256Digest& hash) {
   std::lock_guard lock(mutex_);
-  picture_.reset();
+  picture_.reset();  // after a lookup that failed part way
   BindDigest(picture_, 1, hash);
-  return picture_.executeStep();
+  const bool found = picture_.executeStep();
+  picture_.reset();
+  return found;
 }
 
 }  // namespace vellmora::index
