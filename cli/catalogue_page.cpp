@@ -10,6 +10,7 @@
 #include "cli/page/page_assets.hpp"
 #include "cli/web_text.hpp"
 #include "reader/resources.hpp"
+#include "web/card_fields.hpp"
 
 namespace vellmora::cli {
 
@@ -49,17 +50,7 @@ Pieces Fill(std::string_view page, const std::map<std::string_view, Pieces>& val
 // An object's card data as JSON text for the page's script block, without
 // its closing brace, so that the page can add the picture it numbers.
 std::string OpenCard(const std::string& file, const ObjectEntry& o) {
-  std::string text = JsonForScriptBlock({{"file", file},
-                                         {"index", o.index},
-                                         {"name", o.name},
-                                         {"id", o.id},
-                                         {"price", o.price},
-                                         {"room", o.room},
-                                         {"type", o.type},
-                                         {"rooms", RoomNames(o.room_flags)},
-                                         {"types", TypeNames(o.type_flags)},
-                                         {"catalog_name", o.catalog_name},
-                                         {"catalog_desc", o.catalog_desc}});
+  std::string text = JsonForScriptBlock(web::CardFields(file, o));
   text.pop_back();  // the object's closing brace
   return text;
 }

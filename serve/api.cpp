@@ -9,6 +9,7 @@
 #include "index/duplicates.hpp"
 #include "index/object_search.hpp"
 #include "reader/resources.hpp"
+#include "web/card_fields.hpp"
 
 namespace vellmora::serve {
 
@@ -127,18 +128,7 @@ bool ReadObjectQuery(const Params& params, index::ObjectQuery& query, std::strin
 }
 
 json Card(const index::FoundObject& found) {
-  const ObjectEntry& o = found.object;
-  json card = {{"file", found.path},
-               {"index", o.index},
-               {"name", o.name},
-               {"id", o.id},
-               {"price", o.price},
-               {"room", o.room},
-               {"type", o.type},
-               {"rooms", RoomNames(o.room_flags)},
-               {"types", TypeNames(o.type_flags)},
-               {"catalog_name", o.catalog_name},
-               {"catalog_desc", o.catalog_desc}};
+  json card = web::CardFields(found.path, found.object);
   card["picture"] = found.picture ? json(HexDigest(*found.picture)) : json(nullptr);
   return card;
 }
