@@ -69,9 +69,6 @@ class IndexRun {
     Tell(walk, 0);
     if (!ReadChanged(walk, pending)) return false;
     RemoveGone(walk, roots);
-    // Only a file changed or gone can leave a picture that nothing shows;
-    // the pass over every picture is not worth making for nothing.
-    if (counts_.changed > 0 || counts_.removed > 0) writer_.RemoveUnshownPictures();
     writer_.Commit();
     return true;
   }

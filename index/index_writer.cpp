@@ -81,6 +81,9 @@ IndexWriter::IndexWriter(SQLite::Database& db)
       unwords_of_file_(db, kUnwordsOfFile) {}
 
 std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
+  // Within the batch, so that the lookups of a run's plan share one read
+  // transaction instead of locking and unlocking the file for each path.
+  OpenBatch();
   find_.reset();  // after a lookup that failed part way
   find_.bind(1, path);
   if (!find_.executeStep()) {
@@ -135,7 +138,7 @@ bool IndexWriter::Put(const IndexedFile& file) {
     exists.bind(1, *file.same_as);
     if (!exists.executeStep()) return false;  // replaced since the worker asked
   }
-  if (old) DeleteEntry(old->id);
+  const Pictures shown_before = old ? DeleteEntry(old->id) : Pictures{};
   const int64_t id = InsertFile(file);
   if (file.same_as) {
     CopyObjects(*file.same_as, id);
@@ -145,18 +148,44 @@ bool IndexWriter::Put(const IndexedFile& file) {
   words_of_file_.reset();
   words_of_file_.bind(1, id);
   words_of_file_.exec();
+  DropUnshown(shown_before);
   transaction.Done();
   CommitIfDue();
   return true;
 }
 
-void IndexWriter::DeleteEntry(int64_t file_id) {
+IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
+  Pictures shown;
+  SQLite::Statement pictures(db_,
+                             "SELECT DISTINCT picture_hash FROM objects "
+                             "WHERE file_id = ? AND picture_hash IS NOT NULL");
+  pictures.bind(1, file_id);
+  while (pictures.executeStep()) {
+    const SQLite::Column hash = pictures.getColumn(0);
+    Sha256Digest digest{};
+    if (hash.getBytes() != static_cast<int>(digest.size())) continue;
+    const auto* bytes = static_cast<const uint8_t*>(hash.getBlob());
+    std::copy(bytes, bytes + digest.size(), digest.begin());
+    shown.push_back(digest);
+  }
   unwords_of_file_.reset();
   unwords_of_file_.bind(1, file_id);
   unwords_of_file_.exec();
   SQLite::Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
   remove.bind(1, file_id);
   remove.exec();
+  return shown;
+}
+
+void IndexWriter::DropUnshown(const Pictures& pictures) {
+  SQLite::Statement drop(db_,
+                         "DELETE FROM pictures WHERE hash = ?1 "
+                         "AND NOT EXISTS (SELECT 1 FROM objects WHERE picture_hash = ?1)");
+  for (const Sha256Digest& hash : pictures) {
+    drop.reset();
+    BindDigest(drop, 1, hash);
+    drop.exec();
+  }
 }
 
 int64_t IndexWriter::InsertFile(const IndexedFile& in) {
@@ -279,19 +308,10 @@ bool IndexWriter::Remove(const std::string& path) {
   OpenBatch();
   FileUpdate transaction(db_);
   const std::optional<StoredFile> old = Find(path);
-  if (old) DeleteEntry(old->id);
+  if (old) DropUnshown(DeleteEntry(old->id));
   transaction.Done();
   CommitIfDue();
   return old.has_value();
-}
-
-void IndexWriter::RemoveUnshownPictures() {
-  OpenBatch();
-  // One pass over the objects' pictures (a temporary b-tree of them), not a
-  // search of the objects for each picture.
-  db_.exec(
-      "DELETE FROM pictures WHERE hash NOT IN "
-      "(SELECT picture_hash FROM objects WHERE picture_hash IS NOT NULL)");
 }
 
 IndexReadLookup::IndexReadLookup(const std::string& db_path)

@@ -43,8 +43,6 @@ class IndexWriter {
                         const std::function<void(const std::string&)>& listed);
   // Takes out the entry of `path`; false when there is none (any more).
   bool Remove(const std::string& path);
-  // Drops the pictures that no object shows any more.
-  void RemoveUnshownPictures();
   // Commits the open batch; what is not committed is rolled back when the
   // writer goes.
   void Commit();
@@ -54,7 +52,13 @@ class IndexWriter {
 
   void OpenBatch();
   void CommitIfDue();
-  void DeleteEntry(int64_t file_id);
+  using Pictures = std::vector<Sha256Digest>;
+  // Takes out a file's entry; returns the pictures its objects showed.
+  Pictures DeleteEntry(int64_t file_id);
+  // Drops those of `pictures` that no object shows any more: within the
+  // file's update, so that no run, however it ends, leaves a picture that
+  // nothing shows.
+  void DropUnshown(const Pictures& pictures);
   int64_t InsertFile(const IndexedFile& file);
   void CopyObjects(int64_t from, int64_t to);
   void InsertObjects(int64_t file_id, const IndexedFile& file);

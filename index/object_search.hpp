@@ -47,7 +47,9 @@ struct FoundObject {
 std::string FtsQuery(const std::vector<std::string>& words);
 
 // A search of the index: the words are looked up once, and then the
-// matches and their count are read.
+// matches and their count are read. One search at a time on a connection:
+// a search of many matches registers the function by which its statement
+// tests them, and takes it away when it ends.
 class ObjectSearch {
  public:
   ObjectSearch(SQLite::Database& db, const ObjectQuery& query);

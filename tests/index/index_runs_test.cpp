@@ -84,6 +84,11 @@ TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
          Put("b.iff", FurnitureFile({{"Birch Table", 210, 2, 2, 0x212121}}));
        },
        "0 added, 1 changed, 0 removed, 3 unchanged, 1 rejected\n", 1},
+      {"a file changed, its picture kept",
+       [&] {
+         Put("b.iff", FurnitureFile({{"Birch Table", 260, 2, 2, 0x212121}}));
+       },
+       "0 added, 1 changed, 0 removed, 3 unchanged, 1 rejected\n", 1},
       {"a file added",
        [&] {
          Put("sub/d.iff", FurnitureFile({{"Elm Bed", 900, 8, 8, 0x404040}}));
@@ -95,11 +100,14 @@ TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
        "1 added, 0 changed, 1 removed, 3 unchanged, 1 rejected\n", 1},
       {"a file copied", [&] { fs::copy_file(Tree() + "/sub/d.iff", Tree() + "/f.iff"); },
        "1 added, 0 changed, 0 removed, 4 unchanged, 1 rejected\n", 1},
+      {"the copy removed, its pictures still shown by the first",
+       [&] { fs::remove(Tree() + "/f.iff"); },
+       "0 added, 0 changed, 1 removed, 4 unchanged, 1 rejected\n", 1},
       {"the bad file fixed",
        [&] {
          Put("bad.iff", FurnitureFile({{"Good Rug", 5, 1, 1, 9}}));
        },
-       "0 added, 1 changed, 0 removed, 4 unchanged, 0 rejected\n", 0},
+       "0 added, 1 changed, 0 removed, 3 unchanged, 0 rejected\n", 0},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
