@@ -73,12 +73,6 @@ CREATE VIRTUAL TABLE object_words USING fts5(
 );
 )sql";
 
-// Which objects show a picture, by which a file's update drops the pictures
-// that its old objects showed and no object shows any more. Made by an
-// index's first writer when the index is older than it.
-constexpr const char* kPictureIndex =
-    "CREATE INDEX IF NOT EXISTS objects_by_picture ON objects(picture_hash)";
-
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
@@ -141,7 +135,6 @@ void CreateEmptyFile(const std::string& path) {
 void CreateSchema(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   db.exec(kSchema);
-  db.exec(kPictureIndex);
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.commit();
@@ -194,10 +187,7 @@ std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode 
     throw IndexError(path + " is an index of a newer vellmora (schema " + std::to_string(version) +
                      "; this one reads " + std::to_string(kSchemaVersion) + ")");
   }
-  if (version == kSchemaVersion) {
-    if (mode != OpenMode::kRead) db->exec(kPictureIndex);
-    return db;
-  }
+  if (version == kSchemaVersion) return db;
   if (mode == OpenMode::kRead && version == 0) {
     throw IndexError("no index at " + path + " yet (vellmora index PATH... makes one)");
   }
@@ -221,6 +211,10 @@ std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mo
   } catch (const SQLite::Exception& e) {
     throw IndexError(path + " cannot be used as an index: " + e.what());
   }
+}
+
+void MakePictureIndex(SQLite::Database& db) {
+  db.exec("CREATE INDEX IF NOT EXISTS objects_by_picture ON objects(picture_hash)");
 }
 
 bool IndexIsDamaged(SQLite::Database& db) {

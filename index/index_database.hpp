@@ -47,6 +47,13 @@ std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mo
 
 // Whether the index fails SQLite's quick integrity check: for telling, after
 // a statement failed, a damaged index from a write that failed.
+// Makes the index of which objects show each picture, unless the index has
+// it: a run that replaces or takes out a file's entry finds by it the
+// pictures that no object shows any more. A first index, which replaces
+// nothing, is spared its upkeep, and the first run that needs it builds it
+// in one sorted pass.
+void MakePictureIndex(SQLite::Database& db);
+
 bool IndexIsDamaged(SQLite::Database& db);
 
 // The index's default place: $XDG_CACHE_HOME/vellmora/index.sqlite, or

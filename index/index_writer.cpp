@@ -1,8 +1,9 @@
 #include "index/index_writer.hpp"
 
-#include "base/outcome.hpp"
-
 #include <chrono>
+
+#include "base/outcome.hpp"
+#include "index/index_database.hpp"
 
 namespace vellmora::index {
 
@@ -155,6 +156,10 @@ bool IndexWriter::Put(const IndexedFile& file) {
 }
 
 IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
+  if (!picture_index_made_) {
+    MakePictureIndex(db_);
+    picture_index_made_ = true;
+  }
   Pictures shown;
   SQLite::Statement pictures(db_,
                              "SELECT DISTINCT picture_hash FROM objects "

@@ -64,6 +64,7 @@ class IndexWriter {
   void InsertObjects(int64_t file_id, const IndexedFile& file);
 
   SQLite::Database& db_;
+  bool picture_index_made_ = false;  // this run has made sure of it
   std::optional<SQLite::Transaction> batch_;
   std::chrono::steady_clock::time_point batch_opened_;
   SQLite::Statement find_;
