@@ -143,14 +143,15 @@ struct AppServer::State {
   }
 
   // Answers from a pooled connection; an index that cannot be opened or
-  // read is a 503 with no detail, and the connection is not kept.
+  // read is a 503 with no detail, and the connection is not kept (what a
+  // damaged file throws is not always SQLite's own exception).
   template <class Answer>
   void FromIndex(httplib::Response& res, Answer answer) {
     try {
       IndexPool::Lease lease = pool.Acquire();
       try {
         answer(lease.db());
-      } catch (const SQLite::Exception&) {
+      } catch (const std::exception&) {
         lease.Drop();
         SetError(res, 503, ErrorText(503));
       }
