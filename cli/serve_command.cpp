@@ -64,7 +64,11 @@ std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
     progress.last_run_failed = status != 0;
     progress.running = false;
     ++progress.runs_ended;
-    if (!quiet) err << messages.str() << "vellmora serve: index: " << out.str() << std::flush;
+    if (quiet) return;
+    // A run that failed has its reason among the messages and no summary.
+    err << messages.str();
+    if (!out.str().empty()) err << "vellmora serve: index: " << out.str();
+    err << std::flush;
   });
 }
 

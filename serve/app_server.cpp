@@ -1,6 +1,7 @@
 #include "serve/app_server.hpp"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,6 +31,13 @@ constexpr const char* kPolicy =
 // line and for each header line).
 constexpr size_t kMostHeaders = 64;
 constexpr size_t kMostHeaderBytes = 16 * 1024;
+
+// cpp-httplib listens with a queue of 5 connections. While every worker is
+// taken, connections past those 5 have their handshake dropped and the
+// client sends it again only after 1 s (then 3 s, 7 s): a second's wait
+// for no reason. They wait in the system's queue instead (the system caps
+// it at net.core.somaxconn).
+constexpr int kListenQueue = SOMAXCONN;
 
 // A thumbnail's address is its content: it never changes.
 constexpr const char* kForever = "public, max-age=31536000, immutable";
@@ -82,6 +90,7 @@ struct AppServer::State {
   httplib::Server server;
   std::vector<std::string> hosts;
   int port = 0;
+  int listener = -1;  // the listening socket, once made
   std::atomic<bool> started{false}, stopping{false}, ended{false};
 
   State(ServerOptions o, const IndexProgress* p)
@@ -134,14 +143,15 @@ struct AppServer::State {
   }
 
   // Answers from a pooled connection; an index that cannot be opened or
-  // read is a 503 with no detail, and the connection is not kept.
+  // read is a 503 with no detail, and the connection is not kept (what a
+  // damaged file throws is not always SQLite's own exception).
   template <class Answer>
   void FromIndex(httplib::Response& res, Answer answer) {
     try {
       IndexPool::Lease lease = pool.Acquire();
       try {
         answer(lease.db());
-      } catch (const SQLite::Exception&) {
+      } catch (const std::exception&) {
         lease.Drop();
         SetError(res, 503, ErrorText(503));
       }
@@ -202,7 +212,17 @@ struct AppServer::State {
     server.set_read_timeout(options.read_timeout_seconds, 0);
     server.set_write_timeout(options.read_timeout_seconds, 0);
     server.set_keep_alive_timeout(2);
+    // A response goes out in two writes (headers, then body); with Nagle's
+    // rule the body waits for the client's delayed ACK of the headers, about
+    // 40 ms a request on a kept-alive connection.
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(0);
+    // Replaces cpp-httplib's options for the listening socket: its own, and
+    // the socket kept to lengthen its queue once bound.
+    server.set_socket_options([this](socket_t sock) {
+      httplib::default_socket_options(sock);
+      listener = sock;
+    });
     server.set_default_headers({{"Content-Security-Policy", kPolicy},
                                 {"X-Content-Type-Options", "nosniff"},
                                 {"Referrer-Policy", "no-referrer"},
@@ -240,6 +260,8 @@ bool AppServer::Bind(std::string& error) {
     return false;
   }
   if (o.port != 0) state_->port = o.port;
+  // Listening again on a listening socket only sets its queue's length.
+  ::listen(state_->listener, kListenQueue);
   state_->hosts = AllowedHosts(o.listen, state_->port);
   return true;
 }

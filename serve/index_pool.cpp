@@ -1,29 +1,46 @@
 #include "serve/index_pool.hpp"
 
+#include <sys/stat.h>
+
 #include "index/index_database.hpp"
 
 namespace vellmora::serve {
 
 namespace {
+
 // More idle connections than worker threads are never needed.
 constexpr size_t kMostIdle = 32;
+
+std::optional<IndexPool::FileId> FileAt(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return IndexPool::FileId{info.st_dev, info.st_ino, info.st_size,
+                           int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 IndexPool::Lease IndexPool::Acquire() {
+  // Asked before opening: a file put in place meanwhile leaves a connection
+  // marked with the old one, dropped at the next request.
+  const std::optional<FileId> current = FileAt(path_);
+  std::vector<Kept> stale;
   {
     std::lock_guard lock(mutex_);
-    if (!idle_.empty()) {
-      std::unique_ptr<SQLite::Database> db = std::move(idle_.back());
+    while (!idle_.empty()) {
+      Kept kept = std::move(idle_.back());
       idle_.pop_back();
-      return Lease(*this, std::move(db));
+      if (current && kept.file == *current) return Lease(*this, std::move(kept.db), kept.file);
+      stale.push_back(std::move(kept));
     }
   }
-  return Lease(*this, index::OpenIndex(path_, index::OpenMode::kRead));
+  // With no file at the path, opening fails with the reason.
+  return Lease(*this, index::OpenIndex(path_, index::OpenMode::kRead), current.value_or(FileId{}));
 }
 
-void IndexPool::Return(std::unique_ptr<SQLite::Database> db) {
+void IndexPool::Return(std::unique_ptr<SQLite::Database> db, FileId file) {
   std::lock_guard lock(mutex_);
-  if (idle_.size() < kMostIdle) idle_.push_back(std::move(db));
+  if (idle_.size() < kMostIdle) idle_.push_back({std::move(db), file});
 }
 
 }  // namespace vellmora::serve

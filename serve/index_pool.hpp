@@ -1,14 +1,20 @@
 #pragma once
 
 // Read connections to the index, shared by the server's worker threads: a
-// connection is used by one request at a time and kept for the next, and one
-// whose statement failed is dropped, so that an index file put back after a
-// fault is opened afresh.
+// connection is used by one request at a time and kept for the next. One
+// whose statement failed is dropped, and so are those opened before the
+// file at the index's path was replaced (the index rebuilt, or put back
+// after a fault: they would go on reading the old file) or written over in
+// place (cp onto it: they would answer from the pages they hold). A writer's
+// checkpoint changes the file too; its readers are then opened afresh.
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,15 +24,24 @@ class IndexPool {
  public:
   explicit IndexPool(std::string path) : path_(std::move(path)) {}
 
+  // Which file a path names (device and inode) and its last change.
+  struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified_ns = 0;
+    bool operator==(const FileId&) const = default;
+  };
+
   // One connection for the length of a request.
   class Lease {
    public:
-    Lease(IndexPool& pool, std::unique_ptr<SQLite::Database> db)
-        : pool_(pool), db_(std::move(db)) {}
+    Lease(IndexPool& pool, std::unique_ptr<SQLite::Database> db, FileId file)
+        : pool_(pool), db_(std::move(db)), file_(file) {}
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     ~Lease() {
-      if (db_ && !broken_) pool_.Return(std::move(db_));
+      if (db_ && !broken_) pool_.Return(std::move(db_), file_);
     }
     SQLite::Database& db() { return *db_; }
     // The connection is not kept after a failure.
@@ -35,19 +50,25 @@ class IndexPool {
    private:
     IndexPool& pool_;
     std::unique_ptr<SQLite::Database> db_;
+    FileId file_;
     bool broken_ = false;
   };
 
-  // A kept connection, or a new one; throws index::IndexError or
-  // SQLite::Exception when the index cannot be opened.
+  // A kept connection to the file now at the path, or a new one; throws
+  // index::IndexError or SQLite::Exception when the index cannot be opened.
   Lease Acquire();
 
  private:
-  void Return(std::unique_ptr<SQLite::Database> db);
+  struct Kept {
+    std::unique_ptr<SQLite::Database> db;
+    FileId file;
+  };
+
+  void Return(std::unique_ptr<SQLite::Database> db, FileId file);
 
   std::string path_;
   std::mutex mutex_;
-  std::vector<std::unique_ptr<SQLite::Database>> idle_;
+  std::vector<Kept> idle_;
 };
 
 }  // namespace vellmora::serve

@@ -34,48 +34,47 @@ inline void WriteCollection(const std::string& tree) {
   ASSERT_TRUE(fixture::WriteFile(tree + "/d-rejected.iff", fixture::Bytes{'n', 'o', 'p', 'e'}));
 }
 
-class ServedIndex : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempFolder();
-    const std::string tree = folder_->path() + "/tree";
-    WriteCollection(tree);
-    const std::string db = folder_->path() + "/index.sqlite";
-    ASSERT_EQ(Index({tree}, db).status, 1);  // the rejected file
+// A server on a free port of 127.0.0.1 over the index at `db`, running on a
+// thread of its own until the object goes.
+class RunningServer {
+ public:
+  explicit RunningServer(const std::string& db) {
     serve::ServerOptions options;
     options.db = db;
     options.token = serve::NewToken();
     options.threads = 4;
     options.read_timeout_seconds = 1;
     token_ = options.token;
-    server_ = new serve::AppServer(options, nullptr);
+    server_ = std::make_unique<serve::AppServer>(options, nullptr);
     std::string error;
-    ASSERT_TRUE(server_->Bind(error)) << error;
-    runner_ = new std::thread([] { server_->Run(); });
+    bound_ = server_->Bind(error);
+    EXPECT_TRUE(bound_) << error;
+    if (bound_) runner_ = std::thread([this] { server_->Run(); });
   }
-  static void TearDownTestSuite() {
+  ~RunningServer() {
     server_->Stop();
-    runner_->join();
-    delete runner_;
-    delete server_;
-    delete folder_;
+    if (runner_.joinable()) runner_.join();
   }
+  RunningServer(const RunningServer&) = delete;
+  RunningServer& operator=(const RunningServer&) = delete;
 
-  static int port() { return server_->port(); }
-  static std::string Host() { return "127.0.0.1:" + std::to_string(port()); }
-  static std::string Cookie() { return serve::CookieName(port()) + "=" + token_; }
+  int port() const { return server_->port(); }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port()); }
+  const std::string& token() const { return token_; }
+  std::string Cookie() const { return serve::CookieName(port()) + "=" + token_; }
 
   // A request as the app's page makes it: the right Host and the cookie.
-  static httplib::Headers Allowed() { return {{"Host", Host()}, {"Cookie", Cookie()}}; }
+  httplib::Headers Allowed() const { return {{"Host", Host()}, {"Cookie", Cookie()}}; }
 
-  static httplib::Result Get(const std::string& path, const httplib::Headers& headers = Allowed()) {
+  httplib::Result Get(const std::string& path, const httplib::Headers& headers) const {
     httplib::Client client("127.0.0.1", port());
     client.set_read_timeout(10, 0);
     return client.Get(path.c_str(), headers);
   }
+  httplib::Result Get(const std::string& path) const { return Get(path, Allowed()); }
 
   // The JSON of a request that must succeed.
-  static nlohmann::json GetJson(const std::string& path) {
+  nlohmann::json GetJson(const std::string& path) const {
     const httplib::Result res = Get(path);
     EXPECT_TRUE(res) << path;
     if (!res) return nullptr;
@@ -84,9 +83,40 @@ class ServedIndex : public ::testing::Test {
     return nlohmann::json::parse(res->body);
   }
 
+ private:
+  std::unique_ptr<serve::AppServer> server_;
+  std::thread runner_;
+  std::string token_;
+  bool bound_ = false;
+};
+
+class ServedIndex : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder();
+    const std::string tree = folder_->path() + "/tree";
+    WriteCollection(tree);
+    const std::string db = folder_->path() + "/index.sqlite";
+    ASSERT_EQ(Index({tree}, db).status, 1);  // the rejected file
+    server_ = new RunningServer(db);
+    token_ = server_->token();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete folder_;
+  }
+
+  static int port() { return server_->port(); }
+  static std::string Host() { return server_->Host(); }
+  static std::string Cookie() { return server_->Cookie(); }
+  static httplib::Headers Allowed() { return server_->Allowed(); }
+  static httplib::Result Get(const std::string& path, const httplib::Headers& headers = Allowed()) {
+    return server_->Get(path, headers);
+  }
+  static nlohmann::json GetJson(const std::string& path) { return server_->GetJson(path); }
+
   static inline TempFolder* folder_ = nullptr;
-  static inline serve::AppServer* server_ = nullptr;
-  static inline std::thread* runner_ = nullptr;
+  static inline RunningServer* server_ = nullptr;
   static inline std::string token_;
 };
 

@@ -1,0 +1,121 @@
+// The served index's files changing under the server: an object file
+// deleted after indexing, the index replaced by a damaged file and then put
+// back, the index rebuilt from other files. Each test has a server and an
+// index of its own.
+#include <filesystem>
+#include <fstream>
+
+#include "tests/serve/server_fixture.hpp"
+
+namespace vellmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServerFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteCollection(tree_);
+    ASSERT_EQ(Index({tree_}, db_).status, 1);  // the rejected file
+    // The index alone, its log folded in by the run's close.
+    ASSERT_FALSE(fs::exists(db_ + "-wal"));
+    fs::copy_file(db_, good_);
+    server_ = std::make_unique<RunningServer>(db_);
+  }
+
+  // The index's file and its companions gone, as `vellmora index --rebuild`
+  // leaves them before making the new one.
+  void RemoveIndexFiles() {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(db_ + suffix);
+  }
+
+  void ExpectAnswers(const std::string& when, int oak_total) {
+    const httplib::Result res = server_->Get("/api/objects?q=oak");
+    ASSERT_TRUE(res) << when;
+    EXPECT_EQ(res->status, 200) << when << ": " << res->body;
+    if (res->status == 200) {
+      EXPECT_EQ(nlohmann::json::parse(res->body).at("total"), oak_total) << when;
+    }
+  }
+
+  // Every route that reads the index answers 503 with a message that names
+  // neither the file nor SQLite.
+  void ExpectUnreadable(const std::string& when, const std::string& picture) {
+    const std::string paths[] = {"/api/objects?q=oak", "/api/files", "/api/duplicates",
+                                 "/pictures/" + picture + ".png"};
+    for (const std::string& path : paths) {
+      const httplib::Result res = server_->Get(path);
+      ASSERT_TRUE(res) << when << " " << path;
+      EXPECT_EQ(res->status, 503) << when << " " << path << ": " << res->body;
+      EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+      EXPECT_EQ(res->body, R"({"error":"the index cannot be read"})") << when << " " << path;
+    }
+  }
+
+  std::string OakPicture() {
+    const nlohmann::json answer = server_->GetJson("/api/objects?q=oak%20chair");
+    EXPECT_EQ(answer.at("total"), 1);
+    return answer.at("objects").at(0).at("picture");
+  }
+
+  TempFolder folder_;
+  std::string tree_ = folder_.path() + "/tree";
+  std::string db_ = folder_.path() + "/index.sqlite";
+  std::string good_ = folder_.path() + "/good.sqlite";
+  std::unique_ptr<RunningServer> server_;
+};
+
+TEST_F(ServerFaults, ADeletedFilesCardsAndPicturesStillComeFromTheIndex) {
+  fs::remove(tree_ + "/a-kitchen.iff");
+  const nlohmann::json answer = server_->GetJson("/api/objects?q=oak");
+  ASSERT_EQ(answer.at("total"), 2);
+  for (const nlohmann::json& card : answer.at("objects")) {
+    EXPECT_EQ(card.at("catalog_desc"), "A fine thing.");
+    const httplib::Result res =
+        server_->Get("/pictures/" + card.at("picture").get<std::string>() + ".png");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  }
+}
+
+// The server has read the index before each fault, so that a kept
+// connection is there to be found wanting.
+TEST_F(ServerFaults, ADamagedIndexIsAClearErrorAndTheRestoredOneAnswersAgain) {
+  const std::string picture = OakPicture();
+  // Not a whole number of pages: no index file has this size.
+  const std::string garbage(50000, '\x5a');
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"replaced by a damaged file",
+       [&] {
+         RemoveIndexFiles();
+         std::ofstream(db_, std::ios::binary) << garbage;
+       }},
+      {"copied over in place", [&] { std::ofstream(db_, std::ios::binary) << garbage; }},
+      {"cut short", [&] { fs::resize_file(db_, 1000); }},
+  };
+  for (const Case& c : cases) {
+    ExpectAnswers(std::string("before ") + c.name, 2);
+    c.damage();
+    ExpectUnreadable(c.name, picture);
+    RemoveIndexFiles();
+    fs::copy_file(good_, db_);
+    ExpectAnswers(std::string("restored after ") + c.name, 2);
+  }
+}
+
+TEST_F(ServerFaults, AnIndexRebuiltWhileServingIsReadAfresh) {
+  ExpectAnswers("before the rebuild", 2);
+  const std::string other = folder_.path() + "/other";
+  fs::create_directories(other);
+  ASSERT_TRUE(fixture::WriteFile(other + "/oak.iff", FurnitureFile({{"Oak Shelf", 80, 1, 2, 20}})));
+  ASSERT_EQ(Index({other}, db_, 0, /*rebuild=*/true).status, 0);
+  ExpectAnswers("after the rebuild", 1);
+}
+
+}  // namespace
+}  // namespace vellmora::testing
