@@ -20,6 +20,7 @@ constexpr const char* kColumns =
 constexpr const char* kDetails =
     "JOIN files f ON f.id = o.file_id LEFT JOIN pictures p ON p.hash = o.picture_hash ";
 constexpr const char* kCounted = "SELECT count(*) FROM objects o ";
+constexpr const char* kCountedAll = "SELECT count(*) FROM objects";
 constexpr const char* kFilters =
     "WHERE (?2 IS NULL OR (?2 = 0 AND o.room_flags = 0) OR (o.room_flags & ?2) <> 0) "
     "AND (?3 IS NULL OR (?3 = 0 AND o.type_flags = 0) OR (o.type_flags & ?3) <> 0) ";
@@ -218,6 +219,11 @@ void ObjectSearch::ForEach(const std::function<void(const FoundObject&)>& found)
 int64_t ObjectSearch::Count() {
   const bool filtered = query_.room || query_.type || query_.file_id;
   if (matches_ == Matches::kMany && !filtered) return matched_count_;
+  if (matches_ == Matches::kAll && !filtered) {
+    // Without a WHERE clause SQLite counts the rows of the smallest index
+    // instead of testing every object: what the app asks when it opens.
+    return db_.execAndGet(kCountedAll).getInt64();
+  }
   SQLite::Statement s(db_, std::string(kCounted) + kFilters + (query_.file_id ? kOfFile : "") +
                                WordsClause(matches_));
   Bind(s);
