@@ -139,6 +139,7 @@ bool IndexWriter::Put(const IndexedFile& file) {
     exists.bind(1, *file.same_as);
     if (!exists.executeStep()) return false;  // replaced since the worker asked
   }
+  if (!HoldsPicturesLeftOut(file)) return false;  // dropped since the worker asked
   const Pictures shown_before = old ? DeleteEntry(old->id) : Pictures{};
   const int64_t id = InsertFile(file);
   if (file.same_as) {
@@ -180,6 +181,17 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
   remove.bind(1, file_id);
   remove.exec();
   return shown;
+}
+
+bool IndexWriter::HoldsPicturesLeftOut(const IndexedFile& file) {
+  SQLite::Statement held(db_, "SELECT 1 FROM pictures WHERE hash = ?");
+  for (const IndexedPicture& picture : file.pictures) {
+    if (!picture.png.empty()) continue;
+    held.reset();
+    BindDigest(held, 1, picture.hash);
+    if (!held.executeStep()) return false;
+  }
+  return true;
 }
 
 void IndexWriter::DropUnshown(const Pictures& pictures) {

@@ -35,7 +35,8 @@ class IndexWriter {
   std::optional<StoredFile> Find(const std::string& path);
   // Replaces the entry of `file.path` (or adds one) with `file`. False, with
   // nothing written, when `file` takes the rows of a file whose entry has
-  // gone since: then it has to be read after all.
+  // gone since, or leaves out a picture that the index held when the worker
+  // asked and has dropped since: then it has to be read after all.
   bool Put(const IndexedFile& file);
   // Calls `listed` with each indexed path at or under `root` (a folder or a
   // file), in byte order; nothing may be written meanwhile.
@@ -52,6 +53,8 @@ class IndexWriter {
 
   void OpenBatch();
   void CommitIfDue();
+  // Whether the index holds each picture that `file` leaves out as held.
+  bool HoldsPicturesLeftOut(const IndexedFile& file);
   using Pictures = std::vector<Sha256Digest>;
   // Takes out a file's entry; returns the pictures its objects showed.
   Pictures DeleteEntry(int64_t file_id);

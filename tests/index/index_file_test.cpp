@@ -1,13 +1,17 @@
 // The index file itself: a --db that is no index, is damaged or is of a newer
 // schema is refused with a message and exit status 2 and left as it was;
 // --rebuild replaces only an index. And a file with the bytes of an indexed
-// one takes its rows without being decoded.
+// one takes its rows without being decoded, and one that leaves out a
+// picture the index dropped meanwhile is refused, to be read again.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 
+#include "index/index_database.hpp"
+#include "index/index_writer.hpp"
 #include "index/indexed_file.hpp"
+#include "index/object_search.hpp"
 #include "tests/index/index_fixture.hpp"
 
 namespace vellmora::testing {
@@ -142,6 +146,32 @@ TEST_F(IndexFileTest, AFileWithKnownBytesIsNotDecodedAndKnownPicturesAreNotEncod
   nothing.known = read.pictures[0].hash;
   EXPECT_TRUE(index::PrepareFile(path, stamp, nothing).pictures[0].png.empty())
       << "a picture the index holds is encoded again";
+}
+
+// A worker may leave a picture out because the index holds it, and the
+// writer may drop that picture before it stores the worker's file (another
+// file that showed it changed or left meanwhile): the file is then refused,
+// to be read again, rather than stored with a picture that nothing holds.
+TEST_F(IndexFileTest, AFileLeavingOutAPictureDroppedMeanwhileIsRefused) {
+  const std::string a = Tree() + "/a.iff", b = Tree() + "/b.iff";
+  ASSERT_TRUE(fixture::WriteFile(b, FurnitureFile({{"Oak Stool", 2, 1, 1, 1}})));  // a's picture
+  auto db = index::OpenIndex(Db(), index::OpenMode::kWrite);
+  index::IndexWriter writer(*db);
+  NothingIndexed nothing;
+  ASSERT_TRUE(writer.Put(index::PrepareFile(a, *index::StampOf(a), nothing)));
+
+  // b is prepared while the index holds a's picture, then a leaves.
+  const index::IndexedFile with_a = index::PrepareFile(a, *index::StampOf(a), nothing);
+  nothing.known = with_a.pictures.at(0).hash;
+  const index::IndexedFile b_read = index::PrepareFile(b, *index::StampOf(b), nothing);
+  ASSERT_TRUE(b_read.pictures.at(0).png.empty());
+  ASSERT_TRUE(writer.Remove(a));
+  EXPECT_FALSE(writer.Put(b_read));
+
+  NothingIndexed none;
+  ASSERT_TRUE(writer.Put(index::PrepareFile(b, *index::StampOf(b), none)));
+  writer.Commit();
+  EXPECT_EQ(index::PicturePng(*db, nothing.known), with_a.pictures.at(0).png);
 }
 
 }  // namespace
