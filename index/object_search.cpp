@@ -171,7 +171,9 @@ std::string FtsQuery(const std::vector<std::string>& words) {
 ObjectSearch::ObjectSearch(SQLite::Database& db, const ObjectQuery& query)
     : db_(db), query_(query), words_(FtsQuery(query.words)) {
   if (words_.empty()) return;
-  matches_ = ReadMatches() && matched_count_ > kManyMatchesFrom ? Matches::kMany : Matches::kFew;
+  all_matches_read_ = ReadMatches();
+  matches_ =
+      all_matches_read_ && matched_count_ > kManyMatchesFrom ? Matches::kMany : Matches::kFew;
   if (matches_ != Matches::kMany) return;
   // Direct only: no view or trigger of the database file can call it.
   if (sqlite3_create_function_v2(db_.getHandle(), kMatchedFunction, 1,
@@ -218,7 +220,8 @@ void ObjectSearch::ForEach(const std::function<void(const FoundObject&)>& found)
 
 int64_t ObjectSearch::Count() {
   const bool filtered = query_.room || query_.type || query_.file_id;
-  if (matches_ == Matches::kMany && !filtered) return matched_count_;
+  // The words' matches were counted as they were read.
+  if (all_matches_read_ && !filtered) return matched_count_;
   if (matches_ == Matches::kAll && !filtered) {
     // Without a WHERE clause SQLite counts the rows of the smallest index
     // instead of testing every object: what the app asks when it opens.

@@ -79,6 +79,7 @@ class ObjectSearch {
   Matches matches_ = Matches::kAll;
   std::vector<uint64_t> matched_;  // a bit for each object id matched (kMany)
   int64_t matched_count_ = 0;
+  bool all_matches_read_ = false;  // matched_ and its count are whole
 };
 
 // Calls `found` for each match in order.

@@ -1,7 +1,5 @@
 #include "serve/index_pool.hpp"
 
-#include <sys/stat.h>
-
 #include "index/index_database.hpp"
 
 namespace vellmora::serve {
@@ -11,19 +9,12 @@ namespace {
 // More idle connections than worker threads are never needed.
 constexpr size_t kMostIdle = 32;
 
-std::optional<IndexPool::FileId> FileAt(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return IndexPool::FileId{info.st_dev, info.st_ino, info.st_size,
-                           int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
-}
-
 }  // namespace
 
 IndexPool::Lease IndexPool::Acquire() {
   // Asked before opening: a file put in place meanwhile leaves a connection
   // marked with the old one, dropped at the next request.
-  const std::optional<FileId> current = FileAt(path_);
+  const std::optional<FileId> current = index::StampOf(path_);
   std::vector<Kept> stale;
   {
     std::lock_guard lock(mutex_);

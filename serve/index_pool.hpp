@@ -9,7 +9,6 @@
 // checkpoint changes the file too; its readers are then opened afresh.
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "index/indexed_file.hpp"
+
 namespace vellmora::serve {
 
 class IndexPool {
@@ -25,13 +26,7 @@ class IndexPool {
   explicit IndexPool(std::string path) : path_(std::move(path)) {}
 
   // Which file a path names (device and inode) and its last change.
-  struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modified_ns = 0;
-    bool operator==(const FileId&) const = default;
-  };
+  using FileId = index::FileStamp;
 
   // One connection for the length of a request.
   class Lease {
