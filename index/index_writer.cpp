@@ -32,31 +32,25 @@ constexpr const char* kUnwordsOfFile =
     "SELECT 'delete', o.id, o.name, o.catalog_name, o.catalog_desc, f.path "
     "FROM objects o JOIN files f ON f.id = o.file_id WHERE o.file_id = ?";
 
-// One file's update within the open batch: a savepoint, released once the
-// file's entry is whole and rolled back otherwise, so that a batch commits
-// whole files only.
+// One file's update within the open batch. An update that does not end
+// (a statement threw: a full disk, a failing device) abandons the whole
+// batch, so that a batch commits whole files only; the run ends with the
+// error, and its next run reads the batch's files again. A savepoint per
+// file would keep the batch's other files, at the price of an undo journal
+// of every page each file touches: more writes than the index's own.
 class FileUpdate {
  public:
-  explicit FileUpdate(SQLite::Database& db) : db_(db) { db_.exec("SAVEPOINT file_update"); }
+  explicit FileUpdate(std::optional<SQLite::Transaction>& batch) : batch_(batch) {}
   ~FileUpdate() {
-    if (done_) return;
-    try {
-      db_.exec("ROLLBACK TO file_update");
-      db_.exec("RELEASE file_update");
-    } catch (const SQLite::Exception&) {
-      // The batch's transaction is then rolled back with the run.
-    }
+    if (!done_) batch_.reset();  // rolls the batch back
   }
   FileUpdate(const FileUpdate&) = delete;
   FileUpdate& operator=(const FileUpdate&) = delete;
 
-  void Done() {
-    db_.exec("RELEASE file_update");
-    done_ = true;
-  }
+  void Done() { done_ = true; }
 
  private:
-  SQLite::Database& db_;
+  std::optional<SQLite::Transaction>& batch_;
   bool done_ = false;
 };
 
@@ -85,7 +79,7 @@ std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   // Within the batch, so that the lookups of a run's plan share one read
   // transaction instead of locking and unlocking the file for each path.
   OpenBatch();
-  find_.reset();  // after a lookup that failed part way
+  find_.tryReset();  // a failed lookup's error was thrown then
   find_.bind(1, path);
   if (!find_.executeStep()) {
     find_.reset();
@@ -118,28 +112,25 @@ void IndexWriter::Commit() {
 
 bool IndexWriter::Put(const IndexedFile& file) {
   OpenBatch();
-  FileUpdate transaction(db_);
   const std::optional<StoredFile> old = Find(file.path);
-  if (file.same_as) {
-    if (old && *file.same_as == old->id) {
-      // The same bytes under a new stamp (touched, or copied back in place).
-      SQLite::Statement restamp(
-          db_, "UPDATE files SET size = ?, mtime_ns = ?, device = ?, inode = ? WHERE id = ?");
-      restamp.bind(1, file.stamp.size);
-      restamp.bind(2, file.stamp.mtime_ns);
-      restamp.bind(3, file.stamp.device);
-      restamp.bind(4, file.stamp.inode);
-      restamp.bind(5, old->id);
-      restamp.exec();
-      transaction.Done();
-      CommitIfDue();
-      return true;
-    }
-    SQLite::Statement exists(db_, "SELECT 1 FROM files WHERE id = ?");
-    exists.bind(1, *file.same_as);
-    if (!exists.executeStep()) return false;  // replaced since the worker asked
+  if (file.same_as && old && *file.same_as == old->id) {
+    // The same bytes under a new stamp (touched, or copied back in place).
+    FileUpdate transaction(batch_);
+    SQLite::Statement restamp(
+        db_, "UPDATE files SET size = ?, mtime_ns = ?, device = ?, inode = ? WHERE id = ?");
+    restamp.bind(1, file.stamp.size);
+    restamp.bind(2, file.stamp.mtime_ns);
+    restamp.bind(3, file.stamp.device);
+    restamp.bind(4, file.stamp.inode);
+    restamp.bind(5, old->id);
+    restamp.exec();
+    transaction.Done();
+    CommitIfDue();
+    return true;
   }
-  if (!HoldsPicturesLeftOut(file)) return false;  // dropped since the worker asked
+  if (file.same_as && !HoldsFile(*file.same_as)) return false;  // replaced since the worker asked
+  if (!HoldsPicturesLeftOut(file)) return false;                // dropped since the worker asked
+  FileUpdate transaction(batch_);
   const Pictures shown_before = old ? DeleteEntry(old->id) : Pictures{};
   const int64_t id = InsertFile(file);
   if (file.same_as) {
@@ -147,13 +138,19 @@ bool IndexWriter::Put(const IndexedFile& file) {
   } else {
     InsertObjects(id, file);
   }
-  words_of_file_.reset();
+  words_of_file_.tryReset();
   words_of_file_.bind(1, id);
   words_of_file_.exec();
   DropUnshown(shown_before);
   transaction.Done();
   CommitIfDue();
   return true;
+}
+
+bool IndexWriter::HoldsFile(int64_t id) {
+  SQLite::Statement exists(db_, "SELECT 1 FROM files WHERE id = ?");
+  exists.bind(1, id);
+  return exists.executeStep();
 }
 
 IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
@@ -174,7 +171,7 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
     std::copy(bytes, bytes + digest.size(), digest.begin());
     shown.push_back(digest);
   }
-  unwords_of_file_.reset();
+  unwords_of_file_.tryReset();
   unwords_of_file_.bind(1, file_id);
   unwords_of_file_.exec();
   SQLite::Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
@@ -208,7 +205,7 @@ void IndexWriter::DropUnshown(const Pictures& pictures) {
 int64_t IndexWriter::InsertFile(const IndexedFile& in) {
   const ObjectFile& file = in.file;
   SQLite::Statement& s = insert_file_;
-  s.reset();
+  s.tryReset();
   s.clearBindings();
   s.bind(1, in.path);
   s.bind(2, in.stamp.size);
@@ -271,7 +268,7 @@ void IndexWriter::CopyObjects(int64_t from, int64_t to) {
 void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
   for (const IndexedPicture& picture : file.pictures) {
     if (picture.png.empty()) continue;  // the index has it already
-    insert_picture_.reset();
+    insert_picture_.tryReset();
     BindDigest(insert_picture_, 1, picture.hash);
     insert_picture_.bind(2, picture.width);
     insert_picture_.bind(3, picture.height);
@@ -281,7 +278,7 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
   SQLite::Statement& s = insert_object_;
   for (size_t k = 0; k < file.file.objects.size(); ++k) {
     const ObjectEntry& o = file.file.objects[k];
-    s.reset();
+    s.tryReset();
     s.clearBindings();
     s.bind(1, file_id);
     s.bind(2, o.index);
@@ -323,7 +320,7 @@ void IndexWriter::ForEachPathUnder(const std::string& root,
 
 bool IndexWriter::Remove(const std::string& path) {
   OpenBatch();
-  FileUpdate transaction(db_);
+  FileUpdate transaction(batch_);
   const std::optional<StoredFile> old = Find(path);
   if (old) DropUnshown(DeleteEntry(old->id));
   transaction.Done();
@@ -347,7 +344,7 @@ IndexReadLookup::IndexReadLookup(const std::string& db_path)
 // log grew as large as the index during a first run.
 std::optional<int64_t> IndexReadLookup::FileWithContent(const Sha256Digest& content) {
   std::lock_guard lock(mutex_);
-  content_.reset();  // after a lookup that failed part way
+  content_.tryReset();  // a failed lookup's error was thrown then
   BindDigest(content_, 1, content);
   std::optional<int64_t> id;
   if (content_.executeStep()) id = content_.getColumn(0).getInt64();
@@ -357,7 +354,7 @@ std::optional<int64_t> IndexReadLookup::FileWithContent(const Sha256Digest& cont
 
 bool IndexReadLookup::HasPicture(const Sha256Digest& hash) {
   std::lock_guard lock(mutex_);
-  picture_.reset();  // after a lookup that failed part way
+  picture_.tryReset();  // a failed lookup's error was thrown then
   BindDigest(picture_, 1, hash);
   const bool found = picture_.executeStep();
   picture_.reset();

@@ -53,6 +53,8 @@ class IndexWriter {
 
   void OpenBatch();
   void CommitIfDue();
+  // Whether the index holds the file entry `id`.
+  bool HoldsFile(int64_t id);
   // Whether the index holds each picture that `file` leaves out as held.
   bool HoldsPicturesLeftOut(const IndexedFile& file);
   using Pictures = std::vector<Sha256Digest>;
@@ -70,6 +72,8 @@ class IndexWriter {
   bool picture_index_made_ = false;  // this run has made sure of it
   std::optional<SQLite::Transaction> batch_;
   std::chrono::steady_clock::time_point batch_opened_;
+  // The statements kept for the run. Each use begins with tryReset: after a
+  // step that failed, reset() would throw that step's error a second time.
   SQLite::Statement find_;
   SQLite::Statement insert_file_;
   SQLite::Statement insert_object_;

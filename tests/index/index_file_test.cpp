@@ -2,7 +2,8 @@
 // schema is refused with a message and exit status 2 and left as it was;
 // --rebuild replaces only an index. And a file with the bytes of an indexed
 // one takes its rows without being decoded, and one that leaves out a
-// picture the index dropped meanwhile is refused, to be read again.
+// picture the index dropped meanwhile is refused, to be read again; a file
+// whose update fails part way leaves no part of its entry.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -172,6 +173,43 @@ TEST_F(IndexFileTest, AFileLeavingOutAPictureDroppedMeanwhileIsRefused) {
   ASSERT_TRUE(writer.Put(index::PrepareFile(b, *index::StampOf(b), none)));
   writer.Commit();
   EXPECT_EQ(index::PicturePng(*db, nothing.known), with_a.pictures.at(0).png);
+}
+
+int64_t CountOf(SQLite::Database& db, const std::string& query) {
+  return db.execAndGet(query).getInt64();
+}
+
+// A statement that fails in the middle of a file's update (here a trigger
+// refusing its second object; in a run, a full disk) must not leave the
+// file's row, its first object, its pictures or its words behind, whatever
+// the writer commits next; and the writer takes the next file as before.
+TEST_F(IndexFileTest, AFileWhoseUpdateFailsPartWayLeavesNoPartOfItsEntry) {
+  const std::string a = Tree() + "/a.iff", b = Tree() + "/b.iff";
+  ASSERT_TRUE(fixture::WriteFile(
+      b, FurnitureFile({{"Elm Table", 5, 1, 1, 40}, {"Refused Lamp", 6, 1, 1, 80}})));
+  auto db = index::OpenIndex(Db(), index::OpenMode::kWrite);
+  index::IndexWriter writer(*db);
+  NothingIndexed nothing;
+  ASSERT_TRUE(writer.Put(index::PrepareFile(a, *index::StampOf(a), nothing)));
+  writer.Commit();
+  db->exec(
+      "CREATE TEMP TRIGGER refuse BEFORE INSERT ON objects WHEN NEW.name = 'Refused Lamp' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+  const index::IndexedFile b_read = index::PrepareFile(b, *index::StampOf(b), nothing);
+  EXPECT_THROW(writer.Put(b_read), SQLite::Exception);
+  writer.Commit();
+  EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM files"), 1);
+  EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM objects"), 1);
+  EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM pictures"), 1);
+  EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM object_words WHERE object_words MATCH 'elm'"), 0);
+
+  db->exec("DROP TRIGGER refuse");
+  ASSERT_TRUE(writer.Put(b_read));
+  writer.Commit();
+  EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM files"), 2);
+  EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM objects"), 3);
+  EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM pictures"), 3);
 }
 
 }  // namespace
