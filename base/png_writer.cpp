@@ -22,7 +22,7 @@ constexpr uint8_t kColorPalette = 3;
 constexpr uint8_t kColorRgba = 6;
 
 // Row filter types (the first byte of every row of the image data).
-enum Filter : uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+enum Filter : uint8_t { kNone = 0, kPaeth = 4 };
 
 void PutBE32(Bytes& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -66,86 +66,31 @@ int PaethPredictor(int a, int b, int c) {
   return pa <= pb && pa <= pc ? a : b_or_c;
 }
 
-// The value `filter` predicts for a byte from the byte to its left (a), the
-// one above (b) and the one above that left one (c).
-template <Filter filter>
-int Predict(int a, int b, int c) {
-  if constexpr (filter == kSub) return a;
-  if constexpr (filter == kUp) return b;
-  if constexpr (filter == kAverage) return (a + b) / 2;
-  if constexpr (filter == kPaeth) return PaethPredictor(a, b, c);
-  return 0;
-}
-
-// A filtered byte's distance from zero, read as a signed byte.
-uint32_t Magnitude(uint8_t v) {
-  return v < 128 ? v : 256u - v;
-}
-
-// Row `row` filtered with `filter` against the row above (`prior`, zeros for
-// the first row); `bpp` bytes per pixel. Returns the sum of the filtered
-// bytes' magnitudes, by which the encoder picks a row's filter. One loop per
-// filter, with the first pixel (which has nothing to its left) apart and the
-// sum kept in 32 bits over blocks that cannot overflow them, so that the
-// compiler makes each loop vector code: the encoder runs this five times for
-// every row.
-template <Filter filter>
-uint64_t FilterRow(const uint8_t* row, const uint8_t* prior, size_t length, size_t bpp,
-                   uint8_t* out) {
-  constexpr size_t kBlock = size_t{1} << 24;  // 2^24 x 128 < 2^32
+// Row `row` filtered with Paeth against the row above (`prior`, zeros for
+// the first row); `bpp` bytes per pixel. The first pixel, which has nothing
+// to its left, is apart, so that the compiler makes the main loop vector
+// code.
+void PaethRow(const uint8_t* row, const uint8_t* prior, size_t length, size_t bpp, uint8_t* out) {
   const size_t first = std::min(bpp, length);
-  uint32_t block_cost = 0;
-  for (size_t i = 0; i < first; ++i) {
-    out[i] = static_cast<uint8_t>(row[i] - Predict<filter>(0, prior[i], 0));
-    block_cost += Magnitude(out[i]);
+  for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(row[i] - prior[i]);
+  for (size_t i = first; i < length; ++i) {
+    out[i] = static_cast<uint8_t>(row[i] - PaethPredictor(row[i - bpp], prior[i], prior[i - bpp]));
   }
-  uint64_t cost = block_cost;
-  for (size_t at = first; at < length; at += kBlock) {
-    const size_t end = std::min(length, at + kBlock);
-    block_cost = 0;
-    for (size_t i = at; i < end; ++i) {
-      const auto v =
-          static_cast<uint8_t>(row[i] - Predict<filter>(row[i - bpp], prior[i], prior[i - bpp]));
-      out[i] = v;
-      block_cost += Magnitude(v);
-    }
-    cost += block_cost;
-  }
-  return cost;
 }
 
-using RowFilter = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, size_t, uint8_t*);
-constexpr std::array<std::pair<Filter, RowFilter>, 5> kRowFilters = {{
-    {kNone, FilterRow<kNone>},
-    {kSub, FilterRow<kSub>},
-    {kUp, FilterRow<kUp>},
-    {kAverage, FilterRow<kAverage>},
-    {kPaeth, FilterRow<kPaeth>},
-}};
-
-// The filtered image data: each row with the filter whose output has the
-// smallest sum of absolute values (read as signed bytes), the usual choice
-// of PNG encoders, which helps deflate find repeats.
+// The filtered image data, every row with the Paeth filter. Trying each of
+// the five filters on every row and keeping the one whose bytes are nearest
+// zero (libpng's choice) made thumbnails only about 2% smaller, for five
+// times the filtering work, which was a fifth of an index run's time.
 Bytes FilteredRows(const Bytes& samples, size_t stride, size_t rows, size_t bpp) {
-  Bytes out;
-  out.reserve(rows * (stride + 1));
+  Bytes out(rows * (stride + 1));
   const Bytes zeros(stride, 0);
-  Bytes best(stride), trial(stride);
   for (size_t y = 0; y < rows; ++y) {
     const uint8_t* row = samples.data() + y * stride;
     const uint8_t* prior = y == 0 ? zeros.data() : row - stride;
-    uint64_t best_cost = std::numeric_limits<uint64_t>::max();
-    Filter best_filter = kNone;
-    for (const auto& [filter, filter_row] : kRowFilters) {
-      const uint64_t cost = filter_row(row, prior, stride, bpp, trial.data());
-      if (cost < best_cost) {
-        best_cost = cost;
-        best_filter = filter;
-        best.swap(trial);
-      }
-    }
-    out.push_back(best_filter);
-    out.insert(out.end(), best.begin(), best.end());
+    uint8_t* filtered = out.data() + y * (stride + 1);
+    filtered[0] = kPaeth;
+    PaethRow(row, prior, stride, bpp, filtered + 1);
   }
   return out;
 }
@@ -340,7 +285,7 @@ std::vector<uint8_t> EncodePng(const Picture& picture) {
   header.push_back(8);  // bits per sample, or per palette index
   header.push_back(color_type);
   header.push_back(0);  // deflate
-  header.push_back(0);  // adaptive filters
+  header.push_back(0);  // filter method 0 (the five row filters)
   header.push_back(0);  // not interlaced
 
   Bytes out(kSignature.begin(), kSignature.end());
