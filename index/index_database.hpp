@@ -38,15 +38,14 @@ struct OpenNotes {
   bool rebuilt_old_schema = false;  // an older schema's index was started afresh
 };
 
-// Opens the index at `path`. Throws IndexError with a message for the user
+// Opens the index at `path`; for writing, an index of this schema made
+// before the words' prefix index is given one (once). Throws IndexError with a message for the user
 // when the file is no SQLite database, is damaged, is an SQLite database of
 // another program, or holds a schema newer than this build's; or, when
 // reading, when there is no index there.
 std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mode,
                                             OpenNotes* notes = nullptr);
 
-// Whether the index fails SQLite's quick integrity check: for telling, after
-// a statement failed, a damaged index from a write that failed.
 // Makes the index of which objects show each picture, unless the index has
 // it: a run that replaces or takes out a file's entry finds by it the
 // pictures that no object shows any more. A first index, which replaces
@@ -54,6 +53,8 @@ std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mo
 // in one sorted pass.
 void MakePictureIndex(SQLite::Database& db);
 
+// Whether the index fails SQLite's quick integrity check: for telling, after
+// a statement failed, a damaged index from a write that failed.
 bool IndexIsDamaged(SQLite::Database& db);
 
 // The index's default place: $XDG_CACHE_HOME/vellmora/index.sqlite, or
