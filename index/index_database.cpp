@@ -178,7 +178,11 @@ void AddWordPrefixes(SQLite::Database& db) {
 
 std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode) {
   const int flags = mode == OpenMode::kRead ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
-  auto db = std::make_unique<SQLite::Database>(path, flags | SQLITE_OPEN_NOFOLLOW, 10000);
+  // A connection is used by one thread at a time (the web app's pool lends
+  // each to one request), so SQLite need not lock it on every call: in the
+  // web app's threads those locks were a third of a broad search's time.
+  auto db = std::make_unique<SQLite::Database>(
+      path, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, 10000);
   if (mode != OpenMode::kRead) {
     db->exec("PRAGMA journal_mode = WAL");
     db->exec("PRAGMA synchronous = NORMAL");

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 #include "base/case_fold.hpp"
 #include "reader/resources.hpp"
 
@@ -190,16 +192,29 @@ ObjectSearch::~ObjectSearch() {
 }
 
 bool ObjectSearch::ReadMatches() {
-  SQLite::Statement all(db_, "SELECT rowid FROM object_words WHERE object_words MATCH ?1");
-  all.bind(1, words_);
-  while (all.executeStep()) {
-    const int64_t id = all.getColumn(0).getInt64();
+  // Through SQLite's own calls: a broad word has a million matches, and the
+  // wrapper's objects for each row's column were a tenth of reading them.
+  sqlite3* const handle = db_.getHandle();
+  sqlite3_stmt* prepared = nullptr;
+  if (sqlite3_prepare_v2(handle, "SELECT rowid FROM object_words WHERE object_words MATCH ?1", -1,
+                         &prepared, nullptr) != SQLITE_OK) {
+    throw SQLite::Exception(handle);
+  }
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(prepared, sqlite3_finalize);
+  if (sqlite3_bind_text(prepared, 1, words_.data(), static_cast<int>(words_.size()),
+                        SQLITE_STATIC) != SQLITE_OK) {
+    throw SQLite::Exception(handle);
+  }
+  int stepped = SQLITE_ROW;
+  while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
+    const int64_t id = sqlite3_column_int64(prepared, 0);
     if (id < 0 || id >= kMostMatchedId) return false;  // the search can do without the set
     const auto word = static_cast<size_t>(id >> 6);
     if (word >= matched_.size()) matched_.resize(word + 1);
     matched_[word] |= uint64_t{1} << (id & 63);
     ++matched_count_;
   }
+  if (stepped != SQLITE_DONE) throw SQLite::Exception(handle, stepped);
   return true;
 }
 
