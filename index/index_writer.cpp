@@ -72,6 +72,7 @@ IndexWriter::IndexWriter(SQLite::Database& db)
       insert_picture_(db,
                       "INSERT OR IGNORE INTO pictures(hash, width, height, png) "
                       "VALUES(?, ?, ?, ?)"),
+      held_(db, "SELECT 1 FROM pictures WHERE hash = ?"),
       words_of_file_(db, kWordsOfFile),
       unwords_of_file_(db, kUnwordsOfFile) {}
 
@@ -181,17 +182,19 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
 }
 
 bool IndexWriter::HoldsPicturesLeftOut(const IndexedFile& file) {
-  SQLite::Statement held(db_, "SELECT 1 FROM pictures WHERE hash = ?");
   for (const IndexedPicture& picture : file.pictures) {
     if (!picture.png.empty()) continue;
-    held.reset();
-    BindDigest(held, 1, picture.hash);
-    if (!held.executeStep()) return false;
+    held_.tryReset();
+    BindDigest(held_, 1, picture.hash);
+    const bool held = held_.executeStep();
+    held_.tryReset();
+    if (!held) return false;
   }
   return true;
 }
 
 void IndexWriter::DropUnshown(const Pictures& pictures) {
+  if (pictures.empty()) return;  // nothing to prepare a statement for
   SQLite::Statement drop(db_,
                          "DELETE FROM pictures WHERE hash = ?1 "
                          "AND NOT EXISTS (SELECT 1 FROM objects WHERE picture_hash = ?1)");

@@ -78,6 +78,7 @@ class IndexWriter {
   SQLite::Statement insert_file_;
   SQLite::Statement insert_object_;
   SQLite::Statement insert_picture_;
+  SQLite::Statement held_;
   SQLite::Statement words_of_file_;
   SQLite::Statement unwords_of_file_;
 };
