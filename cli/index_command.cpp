@@ -67,9 +67,10 @@ class IndexRun {
     const std::vector<Pending> pending = Plan(walk);
     already_done_ = walk.files.size() - pending.size();
     Tell(walk, 0);
+    writer_.Start();
     if (!ReadChanged(walk, pending)) return false;
     RemoveGone(walk, roots);
-    writer_.Commit();
+    writer_.Finish();
     return true;
   }
 

@@ -66,8 +66,11 @@ CREATE TABLE objects(
   picture_hash BLOB
 );
 CREATE INDEX objects_by_file ON objects(file_id, idx);
-CREATE INDEX objects_by_name ON objects(name COLLATE NOCASE);
 )sql";
+
+// The objects in name order, which searches walk in their default order.
+constexpr const char* kNameIndex =
+    "CREATE INDEX IF NOT EXISTS objects_by_name ON objects(name COLLATE NOCASE)";
 
 // The words of every object, for full-text search. Contentless: the words
 // are found in the index, and the texts read from the objects. With an index
@@ -144,6 +147,7 @@ void CreateEmptyFile(const std::string& path) {
 void CreateSchema(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   db.exec(kSchema);
+  db.exec(kNameIndex);
   db.exec(kWordsTable);
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
@@ -250,6 +254,14 @@ std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mo
 
 void MakePictureIndex(SQLite::Database& db) {
   db.exec("CREATE INDEX IF NOT EXISTS objects_by_picture ON objects(picture_hash)");
+}
+
+void DropNameIndex(SQLite::Database& db) {
+  db.exec("DROP INDEX IF EXISTS objects_by_name");
+}
+
+void MakeNameIndex(SQLite::Database& db) {
+  db.exec(kNameIndex);
 }
 
 bool IndexIsDamaged(SQLite::Database& db) {

@@ -53,6 +53,15 @@ std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mo
 // in one sorted pass.
 void MakePictureIndex(SQLite::Database& db);
 
+// The index of objects by name. A run that starts on an index of no files
+// drops it and makes it again once its rows are in: one sorted pass instead
+// of an insert per object at a random place of a B-tree many times larger
+// than the cache, which was a fifth of a first index's time on 20,000
+// files. Searches read an index without it (sorting instead), and a run
+// that stopped before making it again leaves it to the next run.
+void DropNameIndex(SQLite::Database& db);
+void MakeNameIndex(SQLite::Database& db);
+
 // Whether the index fails SQLite's quick integrity check: for telling, after
 // a statement failed, a damaged index from a write that failed.
 bool IndexIsDamaged(SQLite::Database& db);

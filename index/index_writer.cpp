@@ -105,6 +105,17 @@ void IndexWriter::CommitIfDue() {
   if (batch_ && std::chrono::steady_clock::now() - batch_opened_ >= kBatchTime) Commit();
 }
 
+void IndexWriter::Start() {
+  OpenBatch();
+  if (!db_.execAndGet("SELECT EXISTS (SELECT 1 FROM files)").getInt()) DropNameIndex(db_);
+}
+
+void IndexWriter::Finish() {
+  OpenBatch();
+  MakeNameIndex(db_);
+  Commit();
+}
+
 void IndexWriter::Commit() {
   if (!batch_) return;
   batch_->commit();

@@ -1,10 +1,11 @@
 #pragma once
 
 // The writes of one `index` run, on the run's own connection. Each file's
-// entry is replaced whole or not at all (a savepoint of its own), and the
-// entries are committed in batches of a quarter of a second: a run that ends
-// part way (Ctrl+C, kill -9, a full disk) leaves every file either as it was
-// or as it is now, and loses at most that last quarter second of work.
+// entry is replaced whole or not at all (a statement that fails abandons the
+// open batch), and the entries are committed in batches of a quarter of a
+// second: a run that ends part way (Ctrl+C, kill -9, a full disk) leaves
+// every file either as it was or as it is now, and loses at most that last
+// quarter second of work.
 // Committing each file on its own wrote the index's pages again for every
 // file and made a first index several times slower than reading the files.
 
@@ -44,9 +45,14 @@ class IndexWriter {
                         const std::function<void(const std::string&)>& listed);
   // Takes out the entry of `path`; false when there is none (any more).
   bool Remove(const std::string& path);
+  // Before a run's first write: on an index of no files, drops the name
+  // index until Finish makes it again (see DropNameIndex).
+  void Start();
   // Commits the open batch; what is not committed is rolled back when the
   // writer goes.
   void Commit();
+  // A whole run's end: makes the name index where it is missing, and commits.
+  void Finish();
 
  private:
   static constexpr std::chrono::milliseconds kBatchTime{250};

@@ -45,6 +45,24 @@ std::string Dump(const std::string& db, const std::string& root) {
   return text;
 }
 
+// Whether the index has its index of objects by name, which a first run
+// makes only once its rows are in.
+bool HasNameIndex(const std::string& db) {
+  sqlite3* handle = nullptr;
+  bool found = false;
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        handle, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'objects_by_name'",
+        [](void* out, int, char**, char**) {
+          *static_cast<bool*>(out) = true;
+          return 0;
+        },
+        &found, nullptr);
+  }
+  sqlite3_close(handle);
+  return found;
+}
+
 class IndexRunsTest : public ::testing::Test {
  protected:
   std::string Tree() const { return folder_.path() + "/tree"; }
@@ -160,9 +178,12 @@ TEST_F(IndexRunsTest, AStoppedRunIsCompletedByTheNext) {
         FurnitureFile({{"Thing " + std::to_string(i), 1, 1, 1, static_cast<uint32_t>(i)}}));
   }
   EXPECT_EQ(Index({Tree()}, Db(), 2).out, "") << "the stopped run went on";
+  EXPECT_FALSE(HasNameIndex(Db())) << "a first run made its name index before its rows";
   const CommandResult next = Index({Tree()}, Db());
   EXPECT_EQ(next.out, "4 added, 0 changed, 0 removed, 2 unchanged, 0 rejected\n");
   EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
+  EXPECT_TRUE(HasNameIndex(Db())) << "the run after a stopped first run left it without";
+  EXPECT_TRUE(HasNameIndex(folder_.path() + "/fresh.sqlite")) << "a first run left it without";
 }
 
 TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
@@ -196,6 +217,7 @@ TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_EQ(next.out.find(", 0 unchanged"), std::string::npos) << "the killed run wrote nothing";
   EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
+  EXPECT_TRUE(HasNameIndex(Db())) << "the run after a killed first run left it without";
 }
 
 TEST_F(IndexRunsTest, FindReadsWhileIndexWrites) {
