@@ -48,9 +48,10 @@ std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mo
 
 // Makes the index of which objects show each picture, unless the index has
 // it: a run that replaces or takes out a file's entry finds by it the
-// pictures that no object shows any more. A first index, which replaces
-// nothing, is spared its upkeep, and the first run that needs it builds it
-// in one sorted pass.
+// pictures that no object shows any more. A run makes it at its end, in one
+// sorted pass (a first index inserts nothing in it one object at a time);
+// a run that replaces an entry of an index without it (one made before it,
+// or by a run that was stopped) makes it first.
 void MakePictureIndex(SQLite::Database& db);
 
 // The index of objects by name. A run that starts on an index of no files

@@ -113,6 +113,10 @@ void IndexWriter::Start() {
 void IndexWriter::Finish() {
   OpenBatch();
   MakeNameIndex(db_);
+  if (!picture_index_made_) {
+    MakePictureIndex(db_);
+    picture_index_made_ = true;
+  }
   Commit();
 }
 

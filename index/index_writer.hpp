@@ -51,7 +51,8 @@ class IndexWriter {
   // Commits the open batch; what is not committed is rolled back when the
   // writer goes.
   void Commit();
-  // A whole run's end: makes the name index where it is missing, and commits.
+  // A whole run's end: makes the name and picture indexes where they are
+  // missing, and commits.
   void Finish();
 
  private:
