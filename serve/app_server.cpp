@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "index/object_search.hpp"
 #include "serve/api.hpp"
 #include "serve/bounded_pool.hpp"
+#include "serve/header_deadline.hpp"
 #include "serve/index_pool.hpp"
 #include "serve/page/app_assets.hpp"
 #include "serve/request_guard.hpp"
@@ -38,6 +41,9 @@ constexpr size_t kMostHeaderBytes = 16 * 1024;
 // for no reason. They wait in the system's queue instead (the system caps
 // it at net.core.somaxconn).
 constexpr int kListenQueue = SOMAXCONN;
+
+// How long a kept-alive connection waits for its next request.
+constexpr int kKeepAliveSeconds = 2;
 
 // A thumbnail's address is its content: it never changes.
 constexpr const char* kForever = "public, max-age=31536000, immutable";
@@ -87,6 +93,7 @@ struct AppServer::State {
   ServerOptions options;
   const IndexProgress* progress;
   IndexPool pool;
+  HeaderDeadline deadline;  // outlives the server's workers, whose jobs it watches
   httplib::Server server;
   std::vector<std::string> hosts;
   int port = 0;
@@ -94,7 +101,11 @@ struct AppServer::State {
   std::atomic<bool> started{false}, stopping{false}, ended{false};
 
   State(ServerOptions o, const IndexProgress* p)
-      : options(std::move(o)), progress(p), pool(options.db) {}
+      : options(std::move(o)),
+        progress(p),
+        pool(options.db),
+        deadline(std::chrono::seconds(options.header_timeout_seconds),
+                 std::chrono::seconds(kKeepAliveSeconds)) {}
 
   bool HasToken(const httplib::Request& req) const {
     const std::string cookie = CookieValue(req.get_header_value("Cookie"), CookieName(port));
@@ -207,11 +218,13 @@ struct AppServer::State {
 
   void Configure() {
     server.new_task_queue = [this] {
-      return new BoundedPool(options.threads, options.max_connections);
+      return new BoundedPool(
+          options.threads, options.max_connections,
+          [this](std::function<void()> job) { return deadline.Watch(std::move(job), port); });
     };
     server.set_read_timeout(options.read_timeout_seconds, 0);
     server.set_write_timeout(options.read_timeout_seconds, 0);
-    server.set_keep_alive_timeout(2);
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
     // A response goes out in two writes (headers, then body); with Nagle's
     // rule the body waits for the client's delayed ACK of the headers, about
     // 40 ms a request on a kept-alive connection.
@@ -228,8 +241,13 @@ struct AppServer::State {
                                 {"Referrer-Policy", "no-referrer"},
                                 {"Cross-Origin-Resource-Policy", "same-origin"},
                                 {"Cache-Control", "no-store"}});
-    server.set_pre_routing_handler(
-        [this](const httplib::Request& req, httplib::Response& res) { return Guard(req, res); });
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      deadline.HeadersIn();
+      return Guard(req, res);
+    });
+    // Called once each response is written, whatever it was.
+    server.set_logger(
+        [this](const httplib::Request&, const httplib::Response&) { deadline.ResponseSent(); });
     // Errors carry a JSON message without internals; a refusal carries nothing.
     server.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
@@ -260,8 +278,14 @@ bool AppServer::Bind(std::string& error) {
     return false;
   }
   if (o.port != 0) state_->port = o.port;
-  // Listening again on a listening socket only sets its queue's length.
-  ::listen(state_->listener, kListenQueue);
+  // Listening again on a listening socket only sets its queue's length. It
+  // fails only when `listener` is not the socket cpp-httplib bound: the
+  // library no longer makes its socket as this code expects, which is said
+  // rather than served on quietly with a queue of 5.
+  if (::listen(state_->listener, kListenQueue) != 0) {
+    error = std::string("cannot lengthen the listen queue: ") + std::strerror(errno);
+    return false;
+  }
   state_->hosts = AllowedHosts(o.listen, state_->port);
   return true;
 }

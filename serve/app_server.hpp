@@ -20,6 +20,10 @@ struct ServerOptions {
   size_t threads = 8;            // worker threads
   size_t max_connections = 64;   // connections served or waiting at once
   int read_timeout_seconds = 5;  // the longest wait for a client's next bytes
+  // The longest a request's headers may take to come in, from the worker
+  // taking the connection (after a response on a kept-alive connection: the
+  // keep-alive wait and then this); the connection is closed past it.
+  int header_timeout_seconds = 3;
 };
 
 class AppServer {

@@ -2,8 +2,8 @@
 
 namespace vellmora::serve {
 
-BoundedPool::BoundedPool(size_t threads, size_t most_connections)
-    : most_(std::max(most_connections, threads)) {
+BoundedPool::BoundedPool(size_t threads, size_t most_connections, Wrap wrap)
+    : most_(std::max(most_connections, threads)), wrap_(std::move(wrap)) {
   for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -12,6 +12,7 @@ BoundedPool::~BoundedPool() {
 }
 
 void BoundedPool::enqueue(std::function<void()> job) {
+  if (wrap_) job = wrap_(std::move(job));
   std::unique_lock lock(mutex_);
   has_room_.wait(lock, [this] { return taken_ < most_; });
   ++taken_;

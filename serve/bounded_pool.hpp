@@ -3,7 +3,8 @@
 // The server's worker threads, with a bound on the connections taken in:
 // once that many are being served or wait for a worker, the thread that
 // accepts connections waits too, and further clients wait in the system's
-// listen queue instead of in the program's memory.
+// listen queue instead of in the program's memory. Each job may be wrapped
+// as it is taken in, on the accepting thread before it accepts again.
 
 #include <httplib.h>
 
@@ -18,7 +19,9 @@ namespace vellmora::serve {
 
 class BoundedPool : public httplib::TaskQueue {
  public:
-  BoundedPool(size_t threads, size_t most_connections);
+  using Wrap = std::function<std::function<void()>(std::function<void()>)>;
+
+  BoundedPool(size_t threads, size_t most_connections, Wrap wrap = {});
   ~BoundedPool() override;
 
   void enqueue(std::function<void()> job) override;
@@ -28,6 +31,7 @@ class BoundedPool : public httplib::TaskQueue {
   void Work();
 
   size_t most_;
+  Wrap wrap_;
   size_t taken_ = 0;  // jobs queued or running
   bool ending_ = false;
   std::deque<std::function<void()>> jobs_;

@@ -1,13 +1,16 @@
 // Requests the web app must refuse or answer without harm: no token, a wrong
 // one, another Host, paths that climb or hold a NUL byte, a 1 MB query,
 // bytes that are not UTF-8, FTS5 syntax, offsets and limits out of bounds,
-// other methods, and clients that never finish their headers. After each,
-// a good request is still answered.
+// other methods, clients that never finish their headers and clients that
+// trickle them. After each, a good request is still answered.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 
 #include "tests/serve/server_fixture.hpp"
 
@@ -125,16 +128,32 @@ TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
   }
 }
 
-// A socket to the server that sends the start of a request and no more.
-int SlowClient(int port, const std::string& host) {
+int Connect(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends the start of a request on `fd` and no more.
+bool SendSlowStart(int fd, const std::string& host) {
   const std::string start = "GET /api/objects HTTP/1.1\r\nHost: " + host + "\r\nX-Slow: ";
-  if (send(fd, start.data(), start.size(), 0) != static_cast<ssize_t>(start.size())) return -1;
+  return send(fd, start.data(), start.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(start.size());
+}
+
+// A socket to the server that sends the start of a request and no more.
+int SlowClient(int port, const std::string& host) {
+  const int fd = Connect(port);
+  if (fd >= 0 && !SendSlowStart(fd, host)) {
+    close(fd);
+    return -1;
+  }
   return fd;
 }
 
@@ -148,7 +167,8 @@ TEST_F(HostileRequests, ClientsThatNeverFinishTheirHeadersStopNoOne) {
   }
   for (int i = 0; i < 20; ++i) ExpectStillAnswers("slow clients, request " + std::to_string(i));
   // The server gives up on them once they stay silent past its read timeout
-  // (one second here): each connection ends with at most a 400, nothing served.
+  // or header deadline (one second each here): each connection ends with at
+  // most a 400, nothing served.
   for (const int fd : slow) {
     std::string answer;
     char buffer[4096];
@@ -166,6 +186,111 @@ TEST_F(HostileRequests, ClientsThatNeverFinishTheirHeadersStopNoOne) {
     EXPECT_EQ(answer.find("Oak"), std::string::npos);
   }
   ExpectStillAnswers("slow clients closed");
+}
+
+// Sockets that send one more byte of a header every quarter of a second,
+// well inside the server's read timeout, until the object goes.
+class Tricklers {
+ public:
+  explicit Tricklers(std::vector<int> fds) : fds_(std::move(fds)), thread_([this] { Run(); }) {}
+  ~Tricklers() {
+    done_ = true;
+    thread_.join();
+    for (const int fd : fds_) close(fd);
+  }
+  Tricklers(const Tricklers&) = delete;
+  Tricklers& operator=(const Tricklers&) = delete;
+
+ private:
+  void Run() {
+    while (!done_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      // A connection the server closed fails to send; the others go on.
+      for (const int fd : fds_) send(fd, "a", 1, MSG_NOSIGNAL);
+    }
+  }
+
+  std::vector<int> fds_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// The head of one response on `fd` (the answer to a HEAD request ends
+// there), or what came before the connection closed or 5 s passed.
+std::string ReadHead(int fd) {
+  std::string head;
+  char buffer[4096];
+  while (head.find("\r\n\r\n") == std::string::npos) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 5000) != 1) break;
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) break;
+    head.append(buffer, static_cast<size_t>(got));
+  }
+  return head;
+}
+
+// Sends a good HEAD request on `fd` and reads its answer's head.
+std::string AskHead(int fd, const std::string& host, const std::string& cookie) {
+  const std::string request =
+      "HEAD /api/objects?q=oak HTTP/1.1\r\nHost: " + host + "\r\nCookie: " + cookie + "\r\n\r\n";
+  if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(request.size())) {
+    return "";
+  }
+  return ReadHead(fd);
+}
+
+TEST_F(HostileRequests, ClientsThatTrickleTheirHeadersStopNoOne) {
+  // The test server has 4 workers and a header deadline of one second. On a
+  // kept-alive connection the deadline counts from the previous response
+  // and holds the keep-alive wait (2 s) as well.
+  struct Case {
+    std::string label;
+    int clients;
+    bool answered_first;  // each client had a request answered before it trickles
+  };
+  const Case cases[] = {
+      {"three times as many new connections as workers", 12, false},
+      {"as many kept-alive connections as workers", 4, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> fds;
+    for (int i = 0; i < c.clients; ++i) {
+      const int fd = c.answered_first ? Connect(port()) : SlowClient(port(), Host());
+      ASSERT_GE(fd, 0) << c.label;
+      fds.push_back(fd);
+      if (c.answered_first) {
+        EXPECT_EQ(AskHead(fd, Host(), Cookie()).substr(0, 12), "HTTP/1.1 200") << c.label;
+        ASSERT_TRUE(SendSlowStart(fd, Host())) << c.label;
+      }
+    }
+    const Tricklers tricklers(std::move(fds));
+    // Without a deadline on the headers the workers stay taken for as long
+    // as the clients trickle, and this request is never answered. With it
+    // each trickler is closed a few seconds after a worker takes it.
+    httplib::Client client("127.0.0.1", port());
+    client.set_read_timeout(8, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const httplib::Result res = client.Get("/api/objects?q=oak", Allowed());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(res) << c.label << ": " << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200) << c.label;
+    EXPECT_LT(waited, std::chrono::seconds(6)) << c.label;
+  }
+  ExpectStillAnswers("trickling clients closed");
+}
+
+TEST_F(HostileRequests, KeptAliveClientsPausingUnderTheKeepAliveWaitAreNotCutOff) {
+  // Pauses past the header deadline (1 s) but inside the keep-alive wait
+  // (2 s): the time between requests is not the time a request's headers took.
+  const int fd = Connect(port());
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(AskHead(fd, Host(), Cookie()).substr(0, 12), "HTTP/1.1 200") << "request " << i;
+  }
+  close(fd);
 }
 
 }  // namespace

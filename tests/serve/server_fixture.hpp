@@ -44,6 +44,7 @@ class RunningServer {
     options.token = serve::NewToken();
     options.threads = 4;
     options.read_timeout_seconds = 1;
+    options.header_timeout_seconds = 1;
     token_ = options.token;
     server_ = std::make_unique<serve::AppServer>(options, nullptr);
     std::string error;
