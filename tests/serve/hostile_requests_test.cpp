@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 #include "tests/serve/server_fixture.hpp"
 
@@ -157,6 +158,20 @@ int SlowClient(int port, const std::string& host) {
   return fd;
 }
 
+// What the server sent on `fd` until it closed the connection; none when it
+// kept the connection open for `wait_ms` without sending a byte.
+std::optional<std::string> ReadUntilClosed(int fd, int wait_ms) {
+  std::string answer;
+  char buffer[4096];
+  while (true) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, wait_ms) != 1) return std::nullopt;
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) return answer;
+    answer.append(buffer, static_cast<size_t>(got));
+  }
+}
+
 TEST_F(HostileRequests, ClientsThatNeverFinishTheirHeadersStopNoOne) {
   // As many as the server has workers but one, each holding a worker.
   std::vector<int> slow;
@@ -170,20 +185,13 @@ TEST_F(HostileRequests, ClientsThatNeverFinishTheirHeadersStopNoOne) {
   // or header deadline (one second each here): each connection ends with at
   // most a 400, nothing served.
   for (const int fd : slow) {
-    std::string answer;
-    char buffer[4096];
-    while (true) {
-      pollfd ready{fd, POLLIN, 0};
-      ASSERT_EQ(poll(&ready, 1, 10000), 1) << "the connection was kept open";
-      const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      answer.append(buffer, static_cast<size_t>(got));
-    }
+    const std::optional<std::string> answer = ReadUntilClosed(fd, 10000);
     close(fd);
-    if (!answer.empty()) {
-      EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 400") << answer;
+    ASSERT_TRUE(answer) << "the connection was kept open";
+    if (!answer->empty()) {
+      EXPECT_EQ(answer->substr(0, 12), "HTTP/1.1 400") << *answer;
     }
-    EXPECT_EQ(answer.find("Oak"), std::string::npos);
+    EXPECT_EQ(answer->find("Oak"), std::string::npos);
   }
   ExpectStillAnswers("slow clients closed");
 }
@@ -200,6 +208,8 @@ class Tricklers {
   }
   Tricklers(const Tricklers&) = delete;
   Tricklers& operator=(const Tricklers&) = delete;
+
+  const std::vector<int>& fds() const { return fds_; }
 
  private:
   void Run() {
@@ -277,6 +287,13 @@ TEST_F(HostileRequests, ClientsThatTrickleTheirHeadersStopNoOne) {
     ASSERT_TRUE(res) << c.label << ": " << httplib::to_string(res.error());
     EXPECT_EQ(res->status, 200) << c.label;
     EXPECT_LT(waited, std::chrono::seconds(6)) << c.label;
+    // Every trickler was closed while it still trickled (none was left to
+    // its read timeout), and none was served.
+    for (const int fd : tricklers.fds()) {
+      const std::optional<std::string> answer = ReadUntilClosed(fd, 5000);
+      ASSERT_TRUE(answer) << c.label << ": a trickling connection was kept open";
+      EXPECT_EQ(answer->find("Oak"), std::string::npos) << c.label;
+    }
   }
   ExpectStillAnswers("trickling clients closed");
 }
