@@ -9,14 +9,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
-#include <vector>
-
 namespace vellmora::serve {
 
 namespace {
 
-using SocketId = std::pair<dev_t, ino_t>;
+using SocketId = HeaderDeadline::SocketId;
 
 std::optional<SocketId> SocketIdOf(int fd) {
   struct stat status {};
@@ -87,16 +84,13 @@ std::function<void()> HeaderDeadline::Watch(std::function<void()> job, int port)
   std::unique_lock lock(mutex_);
   // The duplicate is checked in turn: the number found might have been
   // closed and given to something else since the search looked at it.
-  std::vector<SocketId> known;
-  for (const Watched& w : watched_) known.emplace_back(w.device, w.inode);
   const std::optional<SocketId> id = SocketIdOf(fd);
-  if (!IsNewConnection(fd, port, known)) {
+  if (!IsNewConnection(fd, port, WatchedIds())) {
     lock.unlock();
     close(fd);
     return job;
   }
-  const Entry entry =
-      watched_.insert(watched_.end(), Watched{fd, id->first, id->second, std::nullopt});
+  const Entry entry = watched_.insert(watched_.end(), Watched{fd, *id, std::nullopt});
   lock.unlock();
   auto ticket = std::make_shared<Ticket>(*this, entry);
   return [ticket = std::move(ticket), job = std::move(job)]() mutable {
@@ -116,7 +110,7 @@ std::optional<int> HeaderDeadline::NewConnection(int port) const {
   std::vector<SocketId> known;
   {
     std::lock_guard lock(mutex_);
-    for (const Watched& w : watched_) known.emplace_back(w.device, w.inode);
+    known = WatchedIds();
   }
   DIR* folder = opendir("/proc/self/fd");
   if (folder == nullptr) return std::nullopt;
@@ -131,6 +125,12 @@ std::optional<int> HeaderDeadline::NewConnection(int port) const {
   }
   closedir(folder);
   return count == 1 ? found : std::nullopt;
+}
+
+std::vector<HeaderDeadline::SocketId> HeaderDeadline::WatchedIds() const {
+  std::vector<SocketId> ids;
+  for (const Watched& w : watched_) ids.push_back(w.id);
+  return ids;
 }
 
 void HeaderDeadline::HeadersIn() {

@@ -24,12 +24,16 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace vellmora::serve {
 
 class HeaderDeadline {
  public:
   using Clock = std::chrono::steady_clock;
+  // A socket's device and inode: no two live sockets share them.
+  using SocketId = std::pair<dev_t, ino_t>;
 
   // `keep_alive` is the server's wait for a kept-alive connection's next
   // request, which counts in the time allowed after a response.
@@ -54,14 +58,14 @@ class HeaderDeadline {
  private:
   struct Watched {
     int fd;  // our duplicate of the connection's socket
-    dev_t device;
-    ino_t inode;
+    SocketId id;
     std::optional<Clock::time_point> due;  // none while a request is answered
     bool cut = false;
   };
   using Entry = std::list<Watched>::iterator;
   class Ticket;
 
+  std::vector<SocketId> WatchedIds() const;  // with mutex_ held
   std::optional<int> NewConnection(int port) const;
   void Arm(Entry entry, Clock::duration allowed);
   void Forget(Entry entry);
