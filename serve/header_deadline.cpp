@@ -31,18 +31,21 @@ int LocalPort(const sockaddr_storage& address) {
   return -1;
 }
 
-// A connection taken in on `port` (not the listening socket itself, whose
-// port is the same) that none of `known` is.
-bool IsNewConnection(int fd, int port, const std::vector<SocketId>& known) {
+// The id of the socket `fd` when it is a connection taken in on `port` (not
+// the listening socket itself, whose port is the same) that none of `known`
+// is. Only looks: nothing here changes or closes what `fd` names.
+std::optional<SocketId> NewConnectionId(int fd, int port, const std::vector<SocketId>& known) {
   const std::optional<SocketId> id = SocketIdOf(fd);
-  if (!id || std::find(known.begin(), known.end(), *id) != known.end()) return false;
+  if (!id || std::find(known.begin(), known.end(), *id) != known.end()) return std::nullopt;
   int listening = 0;
   socklen_t size = sizeof listening;
-  if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening) return false;
+  if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening) {
+    return std::nullopt;
+  }
   sockaddr_storage local{};
   socklen_t length = sizeof local;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) return false;
-  return LocalPort(local) == port;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) return std::nullopt;
+  return LocalPort(local) == port ? id : std::nullopt;
 }
 
 }  // namespace
@@ -76,20 +79,20 @@ HeaderDeadline::~HeaderDeadline() {
 }
 
 std::function<void()> HeaderDeadline::Watch(std::function<void()> job, int port) {
-  const std::optional<int> found = NewConnection(port);
+  const auto found = NewConnection(port);
   if (!found) return job;
-  // Ours until the job ends: no other socket can take this number meanwhile.
-  const int fd = fcntl(*found, F_DUPFD_CLOEXEC, 0);
+  // The number found stays the new connection's until its job closes it,
+  // and the job is not queued yet. The duplicate is ours until the job
+  // ends: no other socket can take its number meanwhile, so the watch never
+  // shuts down a socket that is not this connection's.
+  const int fd = fcntl(found->first, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return job;
-  std::unique_lock lock(mutex_);
-  // The duplicate is checked in turn: the number found might have been
-  // closed and given to something else since the search looked at it.
   const std::optional<SocketId> id = SocketIdOf(fd);
-  if (!IsNewConnection(fd, port, WatchedIds())) {
-    lock.unlock();
+  if (id != found->second) {  // not expected: the same socket, checked all the same
     close(fd);
     return job;
   }
+  std::unique_lock lock(mutex_);
   const Entry entry = watched_.insert(watched_.end(), Watched{fd, *id, std::nullopt});
   lock.unlock();
   auto ticket = std::make_shared<Ticket>(*this, entry);
@@ -102,11 +105,12 @@ std::function<void()> HeaderDeadline::Watch(std::function<void()> job, int port)
   };
 }
 
-// The one socket taken in on `port` that is not watched yet: the connection
-// just accepted, as the accepting thread calls Watch before it accepts
-// again, and every connection it accepted before is watched until its job
-// has closed it. None when there is not exactly one.
-std::optional<int> HeaderDeadline::NewConnection(int port) const {
+// The number and id of the one socket taken in on `port` that is not
+// watched yet: the connection just accepted, as the accepting thread calls
+// Watch before it accepts again, and every connection it accepted before is
+// watched until its job has closed it. None when there is not exactly one.
+std::optional<std::pair<int, HeaderDeadline::SocketId>> HeaderDeadline::NewConnection(
+    int port) const {
   std::vector<SocketId> known;
   {
     std::lock_guard lock(mutex_);
@@ -114,13 +118,15 @@ std::optional<int> HeaderDeadline::NewConnection(int port) const {
   }
   DIR* folder = opendir("/proc/self/fd");
   if (folder == nullptr) return std::nullopt;
-  std::optional<int> found;
+  std::optional<std::pair<int, SocketId>> found;
   int count = 0;
   while (const dirent* item = readdir(folder)) {
     if (item->d_name[0] < '0' || item->d_name[0] > '9') continue;
     const int fd = std::atoi(item->d_name);
-    if (fd == dirfd(folder) || !IsNewConnection(fd, port, known)) continue;
-    found = fd;
+    if (fd == dirfd(folder)) continue;
+    const std::optional<SocketId> id = NewConnectionId(fd, port, known);
+    if (!id) continue;
+    found.emplace(fd, *id);
     ++count;
   }
   closedir(folder);

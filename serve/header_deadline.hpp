@@ -32,7 +32,9 @@ namespace vellmora::serve {
 class HeaderDeadline {
  public:
   using Clock = std::chrono::steady_clock;
-  // A socket's device and inode: no two live sockets share them.
+  // A socket's device and inode. Two live sockets share them only if the
+  // system's inode counter wrapped around; the new connection then goes
+  // unwatched (it looks watched already), and no other is shut down.
   using SocketId = std::pair<dev_t, ino_t>;
 
   // `keep_alive` is the server's wait for a kept-alive connection's next
@@ -66,7 +68,7 @@ class HeaderDeadline {
   class Ticket;
 
   std::vector<SocketId> WatchedIds() const;  // with mutex_ held
-  std::optional<int> NewConnection(int port) const;
+  std::optional<std::pair<int, SocketId>> NewConnection(int port) const;
   void Arm(Entry entry, Clock::duration allowed);
   void Forget(Entry entry);
   void Run();
