@@ -132,7 +132,17 @@ async function typedLetters(address) {
         continue;
       }
       const took = await page.evaluate(() => window.painted.at(-1).now - window.typed.at(-1));
-      results.push({letter, ms: took, count: await page.textContent('#count')});
+      // Where the time went: the answer's request, from the typed letter.
+      const detail = await page.evaluate(() => {
+        const typed = window.typed.at(-1);
+        const asked = performance.getEntriesByType('resource')
+            .filter((r) => r.name.includes('/api/objects') && r.startTime >= typed).at(-1);
+        if (!asked) return '';
+        const at = (t) => (t - typed).toFixed(0);
+        return `asked ${at(asked.startTime)}, sent ${at(asked.requestStart)}, ` +
+            `answered ${at(asked.responseStart)}-${at(asked.responseEnd)}`;
+      });
+      results.push({letter, ms: took, count: await page.textContent('#count'), detail});
     }
     return results;
   });
@@ -153,7 +163,9 @@ try {
 
   if (letters) {
     const typed = await typedLetters(address);
-    for (const {letter, ms: took, count} of typed) console.log(`typed "${letter}": ${ms(took)}, ${count}`);
+    for (const {letter, ms: took, count, detail} of typed) {
+      console.log(`typed "${letter}": ${ms(took)}, ${count}; ${detail}`);
+    }
     const times = typed.map((r) => r.ms).filter((t) => !Number.isNaN(t));
     console.log(`letter to painted cards: median ${ms(median(times))} over ${times.length} letters`);
   }
