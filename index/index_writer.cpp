@@ -113,10 +113,7 @@ void IndexWriter::Start() {
 void IndexWriter::Finish() {
   OpenBatch();
   MakeNameIndex(db_);
-  if (!picture_index_made_) {
-    MakePictureIndex(db_);
-    picture_index_made_ = true;
-  }
+  MakePictureIndexOnce();
   Commit();
 }
 
@@ -169,11 +166,14 @@ bool IndexWriter::HoldsFile(int64_t id) {
   return exists.executeStep();
 }
 
+void IndexWriter::MakePictureIndexOnce() {
+  if (picture_index_made_) return;
+  MakePictureIndex(db_);
+  picture_index_made_ = true;
+}
+
 IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
-  if (!picture_index_made_) {
-    MakePictureIndex(db_);
-    picture_index_made_ = true;
-  }
+  MakePictureIndexOnce();
   Pictures shown;
   SQLite::Statement pictures(db_,
                              "SELECT DISTINCT picture_hash FROM objects "

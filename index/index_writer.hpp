@@ -64,6 +64,8 @@ class IndexWriter {
   bool HoldsFile(int64_t id);
   // Whether the index holds each picture that `file` leaves out as held.
   bool HoldsPicturesLeftOut(const IndexedFile& file);
+  // Makes sure of the picture index (MakePictureIndex), once in a run.
+  void MakePictureIndexOnce();
   using Pictures = std::vector<Sha256Digest>;
   // Takes out a file's entry; returns the pictures its objects showed.
   Pictures DeleteEntry(int64_t file_id);
