@@ -10,6 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "index/match_set.hpp"
+#include "index/word_splitter.hpp"
+
 namespace vellmora::index {
 
 namespace {
@@ -77,13 +80,17 @@ constexpr const char* kNameIndex =
 // of one-letter prefixes: a search for one letter (the first letter typed in
 // the web app) then reads one list instead of merging the lists of every
 // word with that letter, five times quicker on a million objects, for about
-// a sixth more database.
-constexpr const char* kWordsTable = R"sql(
-CREATE VIRTUAL TABLE object_words USING fts5(
-  name, catalog_name, catalog_desc, path,
-  content='', tokenize='unicode61 remove_diacritics 2', prefix='1'
-);
-)sql";
+// a sixth more database. Which objects hold each word, without the places
+// of the word in them (detail=none): a search matches words, never phrases,
+// so the places were only bytes to write and to read.
+constexpr const char* kWordsDetail = "detail=none";
+
+std::string WordsTable() {
+  return std::string(
+             "CREATE VIRTUAL TABLE object_words USING fts5("
+             "name, catalog_name, catalog_desc, path, content='', tokenize='") +
+         kWordsTokenizer + "', prefix='1', " + kWordsDetail + ")";
+}
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -148,7 +155,7 @@ void CreateSchema(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   db.exec(kSchema);
   db.exec(kNameIndex);
-  db.exec(kWordsTable);
+  db.exec(WordsTable());
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.commit();
@@ -162,17 +169,20 @@ void DropEverything(SQLite::Database& db) {
   transaction.commit();
 }
 
-// An index made before its words' table had the prefix index gets a new
-// table, filled from the objects it holds: readers search either, and no
-// file is read again.
-void AddWordPrefixes(SQLite::Database& db) {
+// An index whose words' table was made otherwise (before it had the
+// prefix index, or with the places of its words) gets a new table, filled
+// from the objects it holds: readers search either, and no file is read
+// again.
+void RenewWordsTable(SQLite::Database& db) {
   const std::string table =
       db.execAndGet("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'object_words'")
           .getString();
-  if (table.find("prefix=") != std::string::npos) return;
+  if (table.find("prefix=") != std::string::npos && table.find(kWordsDetail) != std::string::npos) {
+    return;
+  }
   SQLite::Transaction transaction(db);
   db.exec("DROP TABLE object_words");
-  db.exec(kWordsTable);
+  db.exec(WordsTable());
   db.exec(
       "INSERT INTO object_words(rowid, name, catalog_name, catalog_desc, path) "
       "SELECT o.id, o.name, o.catalog_name, o.catalog_desc, f.path "
@@ -180,13 +190,20 @@ void AddWordPrefixes(SQLite::Database& db) {
   transaction.commit();
 }
 
-std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode) {
+std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode, bool created) {
   const int flags = mode == OpenMode::kRead ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
   // A connection is used by one thread at a time (the web app's pool lends
   // each to one request), so SQLite need not lock it on every call: in the
   // web app's threads those locks were a third of a broad search's time.
   auto db = std::make_unique<SQLite::Database>(
       path, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, 10000);
+  if (created) {
+    // The id goes into the file itself before the switch to WAL: a run
+    // killed before its first checkpoint would otherwise leave the id in the
+    // log alone, and the next run, which reads the file's header, would take
+    // the file for another program's database.
+    db->exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+  }
   if (mode != OpenMode::kRead) {
     db->exec("PRAGMA journal_mode = WAL");
     db->exec("PRAGMA synchronous = NORMAL");
@@ -196,35 +213,38 @@ std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode
     db->exec("PRAGMA cache_size = -1024");
   }
   db->exec("PRAGMA foreign_keys = ON");
+  AddMatchReader(db->getHandle());
   return db;
 }
 
 std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode mode,
                                               OpenNotes* notes) {
   const bool existed = Exists(path);
+  bool created = false;
   if (!existed) {
     if (mode == OpenMode::kRead) {
       throw IndexError("no index at " + path + " (vellmora index PATH... makes one)");
     }
     CreateEmptyFile(path);
-    if (notes) notes->created = true;
+    created = true;
   } else {
     CheckIsIndex(path);
     if (mode == OpenMode::kRebuild) {
       RemoveIndexFiles(path);
       CreateEmptyFile(path);
-      if (notes) notes->created = true;
+      created = true;
     }
   }
 
-  std::unique_ptr<SQLite::Database> db = Connect(path, mode);
+  if (notes) notes->created = created;
+  std::unique_ptr<SQLite::Database> db = Connect(path, mode, created);
   const int version = db->execAndGet("PRAGMA user_version").getInt();
   if (version > kSchemaVersion) {
     throw IndexError(path + " is an index of a newer vellmora (schema " + std::to_string(version) +
                      "; this one reads " + std::to_string(kSchemaVersion) + ")");
   }
   if (version == kSchemaVersion) {
-    if (mode != OpenMode::kRead) AddWordPrefixes(*db);
+    if (mode != OpenMode::kRead) RenewWordsTable(*db);
     return db;
   }
   if (mode == OpenMode::kRead && version == 0) {

@@ -39,7 +39,7 @@ struct OpenNotes {
 };
 
 // Opens the index at `path`; for writing, an index of this schema made
-// before the words' prefix index is given one (once). Throws IndexError
+// with another form of the words' table is given this build's (once). Throws IndexError
 // with a message for the user when the file is no SQLite database, is
 // damaged, is an SQLite database of another program, or holds a schema
 // newer than this build's; or, when reading, when there is no index there.

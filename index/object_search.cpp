@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "base/case_fold.hpp"
+#include "index/match_set.hpp"
+#include "index/word_splitter.hpp"
 #include "reader/resources.hpp"
 
 namespace vellmora::index {
@@ -37,10 +40,6 @@ constexpr const char* kFewMatches =
 constexpr const char* kManyMatches = "AND vellmora_matched(o.id) ";
 
 constexpr const char* kMatchedFunction = "vellmora_matched";
-
-// The highest object id a match set takes (a set of 32 MB): an index whose
-// ids run higher is searched without one.
-constexpr int64_t kMostMatchedId = int64_t{1} << 28;
 
 // More matches than this and a search walks the objects in order.
 constexpr int64_t kManyMatchesFrom = 1000;
@@ -108,11 +107,15 @@ std::optional<uint8_t> BitNamed(const std::string& name, std::string (*text_for)
 // vellmora_matched(id): whether the object `id` is in the match set of the
 // search that registered the function.
 void Matched(sqlite3_context* context, int, sqlite3_value** args) {
-  const auto* set = static_cast<const std::vector<uint64_t>*>(sqlite3_user_data(context));
-  const sqlite3_int64 id = sqlite3_value_int64(args[0]);
-  const auto word = static_cast<size_t>(id >> 6);
-  const bool in = id >= 0 && word < set->size() && ((*set)[word] >> (id & 63) & 1) != 0;
-  sqlite3_result_int(context, in ? 1 : 0);
+  const auto* set = static_cast<const MatchSet*>(sqlite3_user_data(context));
+  sqlite3_result_int(context, set->Has(sqlite3_value_int64(args[0])) ? 1 : 0);
+}
+
+// Whether the word is one letter (one character of UTF-8).
+bool OneLetter(const std::string& word) {
+  return !word.empty() && std::count_if(word.begin(), word.end(), [](char c) {
+                            return (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+                          }) == 1;
 }
 
 FoundObject RowToObject(SQLite::Statement& s) {
@@ -148,34 +151,51 @@ FoundObject RowToObject(SQLite::Statement& s) {
 
 }  // namespace
 
-std::string FtsQuery(const std::vector<std::string>& words) {
-  std::string query;
-  for (const std::string& arg : words) {
+std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std::string>& args) {
+  WordSplitter splitter(db.getHandle());
+  std::vector<std::string> words;
+  for (const std::string& arg : args) {
     size_t at = 0;
     while (at < arg.size()) {
       const size_t start = arg.find_first_not_of(" \t\r\n\f\v", at);
       if (start == std::string::npos) break;
       size_t end = arg.find_first_of(" \t\r\n\f\v", start);
       if (end == std::string::npos) end = arg.size();
-      if (!query.empty()) query += ' ';
-      query += '"';
-      for (size_t i = start; i < end; ++i) {
-        if (arg[i] == '"') query += '"';
-        query += arg[i];
-      }
-      query += "\"*";
+      std::vector<std::string> split =
+          splitter.Split(std::string_view(arg).substr(start, end - start));
+      if (split.empty()) split.emplace_back();
+      words.insert(words.end(), split.begin(), split.end());
       at = end;
     }
+  }
+  return words;
+}
+
+std::string FtsQuery(const std::vector<std::string>& words) {
+  std::string query;
+  for (const std::string& word : words) {
+    if (!query.empty()) query += ' ';
+    query += '"';
+    for (const char c : word) {
+      if (c == '"') query += '"';
+      query += c;
+    }
+    // The empty word matches nothing alone and is passed over beside
+    // others, as a piece of no letters or digits was before it was split.
+    query += word.empty() ? "\"" : "\"*";
   }
   return query;
 }
 
 ObjectSearch::ObjectSearch(SQLite::Database& db, const ObjectQuery& query)
-    : db_(db), query_(query), words_(FtsQuery(query.words)) {
+    : db_(db), query_(query) {
+  const std::vector<std::string> words = SearchWords(db, query.words);
+  words_ = FtsQuery(words);
   if (words_.empty()) return;
-  all_matches_read_ = ReadMatches();
+  all_matches_read_ =
+      ReadMatches(db_.getHandle(), words_, words.size() == 1 && OneLetter(words[0]), matched_);
   matches_ =
-      all_matches_read_ && matched_count_ > kManyMatchesFrom ? Matches::kMany : Matches::kFew;
+      all_matches_read_ && matched_.size() > kManyMatchesFrom ? Matches::kMany : Matches::kFew;
   if (matches_ != Matches::kMany) return;
   // Direct only: no view or trigger of the database file can call it.
   if (sqlite3_create_function_v2(db_.getHandle(), kMatchedFunction, 1,
@@ -189,33 +209,6 @@ ObjectSearch::~ObjectSearch() {
   if (matches_ != Matches::kMany) return;
   sqlite3_create_function_v2(db_.getHandle(), kMatchedFunction, 1, SQLITE_UTF8, nullptr, nullptr,
                              nullptr, nullptr, nullptr);
-}
-
-bool ObjectSearch::ReadMatches() {
-  // Through SQLite's own calls: a broad word has a million matches, and the
-  // wrapper's objects for each row's column were a tenth of reading them.
-  sqlite3* const handle = db_.getHandle();
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(handle, "SELECT rowid FROM object_words WHERE object_words MATCH ?1", -1,
-                         &prepared, nullptr) != SQLITE_OK) {
-    throw SQLite::Exception(handle);
-  }
-  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(prepared, sqlite3_finalize);
-  if (sqlite3_bind_text(prepared, 1, words_.data(), static_cast<int>(words_.size()),
-                        SQLITE_STATIC) != SQLITE_OK) {
-    throw SQLite::Exception(handle);
-  }
-  int stepped = SQLITE_ROW;
-  while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
-    const int64_t id = sqlite3_column_int64(prepared, 0);
-    if (id < 0 || id >= kMostMatchedId) return false;  // the search can do without the set
-    const auto word = static_cast<size_t>(id >> 6);
-    if (word >= matched_.size()) matched_.resize(word + 1);
-    matched_[word] |= uint64_t{1} << (id & 63);
-    ++matched_count_;
-  }
-  if (stepped != SQLITE_DONE) throw SQLite::Exception(handle, stepped);
-  return true;
 }
 
 void ObjectSearch::Bind(SQLite::Statement& s) const {
@@ -236,7 +229,7 @@ void ObjectSearch::ForEach(const std::function<void(const FoundObject&)>& found)
 int64_t ObjectSearch::Count() {
   const bool filtered = query_.room || query_.type || query_.file_id;
   // The words' matches were counted as they were read.
-  if (all_matches_read_ && !filtered) return matched_count_;
+  if (all_matches_read_ && !filtered) return matched_.size();
   if (matches_ == Matches::kAll && !filtered) {
     // Without a WHERE clause SQLite counts the rows of the smallest index
     // instead of testing every object: what the app asks when it opens.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/sha256.hpp"
+#include "index/match_set.hpp"
 #include "reader/object_file.hpp"
 
 namespace vellmora::index {
@@ -41,9 +42,15 @@ struct FoundObject {
   int height = 0;
 };
 
-// The FTS5 query that matches every word of `words` (each split at white
-// space) as a word prefix: "word"* for each, quotes doubled inside. Empty
-// when there are no words.
+// The words of a search: `args` split at white space and then by the
+// index's tokenizer, so that "oak-chair" is the words oak and chair, as
+// the index keeps them (folded). A piece of no letters or digits gives an
+// empty word.
+std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std::string>& args);
+
+// The FTS5 query that matches every word of `words` as a word prefix: each
+// one quoted FTS5 string ("oak"*), quotes doubled inside. Empty when there
+// are no words.
 std::string FtsQuery(const std::vector<std::string>& words);
 
 // A search of the index: the words are looked up once, and then the
@@ -68,17 +75,13 @@ class ObjectSearch {
   enum class Matches { kAll, kFew, kMany };
 
  private:
-  // Reads the words' matches into the set; false when an id is too high to
-  // keep one.
-  bool ReadMatches();
   void Bind(SQLite::Statement& statement) const;
 
   SQLite::Database& db_;
   ObjectQuery query_;
   std::string words_;
   Matches matches_ = Matches::kAll;
-  std::vector<uint64_t> matched_;  // a bit for each object id matched (kMany)
-  int64_t matched_count_ = 0;
+  MatchSet matched_;
   bool all_matches_read_ = false;  // matched_ and its count are whole
 };
 

@@ -67,7 +67,12 @@ TEST_F(FindTest, WordsMatchWordPrefixesInAnyCaseAndSearchForThemselves) {
   const Case cases[] = {
       {{"oak"}, {"Oak Chair", "Oak Chair", "Oak Table", "OAKLAND Bed", "OAKLAND Bed"}},
       {{"OA", "tab"}, {"Oak Table"}},
-      {{"oak table"}, {"Oak Table"}},                // one argument, two words
+      {{"oak table"}, {"Oak Table"}},            // one argument, two words
+      {{"oak-ch"}, {"Oak Chair", "Oak Chair"}},  // split where the index splits
+      {{"S"},
+       {"Café Stool", "Oak Chair", "Oak Table", "OAKLAND Bed", "OAKLAND Bed",
+        "Pine Stool"}},  // one letter: names, descriptions, paths (kitchen-set)
+      {{"p"}, {"Pine Stool"}},
       {{"sleeps"}, {"OAKLAND Bed", "OAKLAND Bed"}},  // the description
       {{"kitchen"}, {"Oak Chair", "Oak Table"}},     // the file's path
       {{"cafe"}, {"Café Stool"}},                    // letters without their accents

@@ -109,41 +109,50 @@ TEST_F(IndexFileTest, FindWithoutAnIndexSaysHowToMakeOne) {
   EXPECT_FALSE(fs::exists(Db())) << "reading made an index";
 }
 
-// An index whose words' table has no prefix index (as every index had
-// before it) is searched as it is; its next run gives it one, filled with
-// every object's words from the index alone, and every search answers as
-// before.
-TEST_F(IndexFileTest, AnIndexWithoutWordPrefixesGetsThemOnItsNextRun) {
+// An index whose words' table was made otherwise (without the prefix index,
+// as every index had once, or with the places of its words, which it had
+// later) is searched as it is; its next run gives it this build's table,
+// filled with every object's words from the index alone, and every search
+// answers as before.
+TEST_F(IndexFileTest, AnIndexWithAnOlderWordsTableGetsTodaysOnItsNextRun) {
   ASSERT_TRUE(fixture::WriteFile(Tree() + "/b.iff", FurnitureFile({{"Birch Bench", 3, 1, 1, 9}})));
   ASSERT_EQ(Index({Tree()}, Db()).status, 0);
-  const std::vector<std::vector<std::string>> searches = {
-      {"b"}, {"o"}, {"oak", "chair"}, {"fine"}, {"tree"}};
+  const std::vector<std::vector<std::string>> searches = {{"b"},      {"o"},    {"oak", "chair"},
+                                                          {"oak-ch"}, {"fine"}, {"tree"}};
   std::vector<std::string> answers;
   for (const auto& words : searches) answers.push_back(Find(Db(), words).out);
-  Sql(Db(),
-      "DROP TABLE object_words;"
-      "CREATE VIRTUAL TABLE object_words USING fts5(name, catalog_name, catalog_desc, path,"
-      "  content='', tokenize='unicode61 remove_diacritics 2');"
-      "INSERT INTO object_words(rowid, name, catalog_name, catalog_desc, path)"
-      "  SELECT o.id, o.name, o.catalog_name, o.catalog_desc, f.path"
-      "  FROM objects o JOIN files f ON f.id = o.file_id;");
+  EXPECT_NE(answers[0].find("Birch Bench"), std::string::npos);
+  EXPECT_NE(answers[2].find("Oak Chair"), std::string::npos);
+  EXPECT_EQ(answers[3], answers[2]);
+
   const auto words_table = [this] {
     SQLite::Database db(Db());
     return db.execAndGet("SELECT sql FROM sqlite_schema WHERE name = 'object_words'").getString();
   };
-  ASSERT_EQ(words_table().find("prefix"), std::string::npos);
-  for (size_t i = 0; i < searches.size(); ++i) {
-    EXPECT_EQ(Find(Db(), searches[i]).out, answers[i]) << "without prefixes: " << searches[i][0];
-  }
+  for (const std::string options : {"", ", prefix='1'"}) {
+    SCOPED_TRACE("older table with options: " + options);
+    Sql(Db(),
+        "DROP TABLE object_words;"
+        "CREATE VIRTUAL TABLE object_words USING fts5(name, catalog_name, catalog_desc, path,"
+        "  content='', tokenize='unicode61 remove_diacritics 2'" +
+            options +
+            ");"
+            "INSERT INTO object_words(rowid, name, catalog_name, catalog_desc, path)"
+            "  SELECT o.id, o.name, o.catalog_name, o.catalog_desc, f.path"
+            "  FROM objects o JOIN files f ON f.id = o.file_id;");
+    ASSERT_EQ(words_table().find("detail"), std::string::npos);
+    for (size_t i = 0; i < searches.size(); ++i) {
+      EXPECT_EQ(Find(Db(), searches[i]).out, answers[i]) << "older table: " << searches[i][0];
+    }
 
-  const CommandResult run = Index({Tree()}, Db());
-  EXPECT_EQ(run.out, "0 added, 0 changed, 0 removed, 2 unchanged, 0 rejected\n");
-  EXPECT_NE(words_table().find("prefix='1'"), std::string::npos);
-  for (size_t i = 0; i < searches.size(); ++i) {
-    EXPECT_EQ(Find(Db(), searches[i]).out, answers[i]) << "with prefixes: " << searches[i][0];
+    const CommandResult run = Index({Tree()}, Db());
+    EXPECT_EQ(run.out, "0 added, 0 changed, 0 removed, 2 unchanged, 0 rejected\n");
+    EXPECT_NE(words_table().find("prefix='1'"), std::string::npos);
+    EXPECT_NE(words_table().find("detail=none"), std::string::npos);
+    for (size_t i = 0; i < searches.size(); ++i) {
+      EXPECT_EQ(Find(Db(), searches[i]).out, answers[i]) << "renewed table: " << searches[i][0];
+    }
   }
-  EXPECT_NE(answers[0].find("Birch Bench"), std::string::npos);
-  EXPECT_NE(answers[2].find("Oak Chair"), std::string::npos);
 }
 
 // Answers that a file with any bytes is indexed already.

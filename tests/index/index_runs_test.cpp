@@ -45,6 +45,25 @@ std::string Dump(const std::string& db, const std::string& root) {
   return text;
 }
 
+// How many files the index holds; 0 where it cannot be read yet. A count,
+// not a search: a poll while a run writes must not take longer as the
+// index grows, or the run ends before the poll sees it.
+int64_t FilesHeld(const std::string& db) {
+  sqlite3* handle = nullptr;
+  int64_t held = 0;
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        handle, "SELECT count(*) FROM files",
+        [](void* out, int, char** values, char**) {
+          *static_cast<int64_t*>(out) = std::stoll(values[0]);
+          return 0;
+        },
+        &held, nullptr);
+  }
+  sqlite3_close(handle);
+  return held;
+}
+
 // Whether the index has its index of objects by name, which a first run
 // makes only once its rows are in.
 bool HasNameIndex(const std::string& db) {
@@ -201,12 +220,13 @@ TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, VELLMORA_TOOL, nullptr, nullptr, const_cast<char**>(argv), environ),
             0);
-  // Killed once the index holds some files, while it writes more.
+  // Killed once the index holds some files, while it writes more: as soon
+  // as the first commit lands, before any checkpoint, so that the next run
+  // must know the file for an index from what the file itself holds.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string dump = fs::exists(db) ? Find(db, {}).out : "";
-    if (dump.find("\"Item ") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (fs::exists(db) && FilesHeld(db) > 0) break;
   }
   ::kill(child, SIGKILL);
   int wstatus = 0;

@@ -104,11 +104,9 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
     std::vector<std::string> words;
     Want want;
   };
-  const Words all_words[] = {{{}, kEvery},
-                             {{"thing"}, kEvery},
-                             {{"FINE"}, kFine},
-                             {{"thi", "fine"}, kFine},
-                             {{"rare"}, kRare}};
+  const Words all_words[] = {
+      {{}, kEvery},      {{"thing"}, kEvery},      {{"I"}, kEvery},  // one letter
+      {{"FINE"}, kFine}, {{"thi", "fine"}, kFine}, {{"rare"}, kRare}};
   struct Filter {
     std::optional<uint8_t> room, type;
   };
