@@ -152,8 +152,9 @@ FoundObject RowToObject(SQLite::Statement& s) {
 }  // namespace
 
 std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std::string>& args) {
-  WordSplitter splitter(db.getHandle());
   std::vector<std::string> words;
+  if (args.empty()) return words;
+  WordSplitter splitter(db.getHandle());
   for (const std::string& arg : args) {
     size_t at = 0;
     while (at < arg.size()) {
