@@ -7,7 +7,8 @@
 //      listed, an output could not be written, or a value did not resolve
 //   2  the command cannot run as given: a usage error, a FILE or PATH named
 //      on the command line that cannot be opened or does not exist, or an
-//      index (--db) that is no index, is damaged or is of a newer schema
+//      index (--db) that is no index, is damaged or is of a newer schema,
+//      or the picture decoder's module cannot be loaded (a broken install)
 
 namespace vellmora::cli {
 
@@ -19,6 +20,7 @@ enum class Ending {
   kUsage,          // the command line is wrong
   kMissingInput,   // a FILE or PATH named on the command line cannot be opened
   kUnusableIndex,  // the index cannot be opened, read or written
+  kNoDecoder,      // the picture decoder's module cannot be loaded
 };
 
 constexpr int ExitStatusFor(Ending ending) {
@@ -32,6 +34,7 @@ constexpr int ExitStatusFor(Ending ending) {
     case Ending::kUsage:
     case Ending::kMissingInput:
     case Ending::kUnusableIndex:
+    case Ending::kNoDecoder:
       return 2;
   }
   return 2;

@@ -46,21 +46,32 @@ inline ToolRun RunTool(const std::string& tool, const std::string& args, const s
 }
 
 // A private copy of the tool in a folder of its own, so that a test sees
-// everything that happens in the program's folder.
+// everything that happens in the program's folder; with the picture
+// decoder's module, where the tool has one, where the tool finds it.
 class PrivateTool {
  public:
-  PrivateTool() : tool_(program_.path() + "/vellmora") {
-    std::filesystem::copy_file(VELLMORA_TOOL, tool_);
+  PrivateTool() : program_(root_.path()), tool_(program_.path() + "/vellmora") {
+    namespace fs = std::filesystem;
+    fs::copy_file(VELLMORA_TOOL, tool_);
+#ifdef VELLMORA_PICTURE_MODULE
+    const fs::path module = VELLMORA_PICTURE_MODULE;
+    const fs::path copy = fs::path(root_.path()) / VELLMORA_MODULE_DIR / module.filename();
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(module, copy);
+#endif
   }
 
   ToolRun Run(const std::string& args, const std::string& stderr_to = {}) const {
     return RunTool(tool_, args, scratch_.path(), stderr_to);
   }
 
-  const TempFolder& program() const { return program_; }
+  const TempFolder& program() const {
+    return program_;
+  }
 
  private:
-  TempFolder program_;
+  TempFolder root_;
+  TempFolder program_;  // in root_
   TempFolder scratch_;
   std::string tool_;
 };
