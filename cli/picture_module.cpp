@@ -1,6 +1,7 @@
 // The picture decoder of the tool: QtGui's, from a module loaded when the
 // first picture is decoded, so that the commands that decode none start
-// without QtGui and the fifty libraries it brings (30 ms of every start).
+// without QtGui and the nearly forty libraries it brings (30 ms of every
+// start).
 // These definitions are the executable's own, so the linker takes them
 // before the ones of the pictures library, which link QtGui in.
 #include <dlfcn.h>

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <sstream>
 
 #include "index/fts5.hpp"
@@ -24,11 +23,11 @@ int Collect(void* words, int flags, const char* token, int size, int, int) {
 }  // namespace
 
 WordSplitter::WordSplitter(sqlite3* handle) {
-  std::istringstream spec(kWordsTokenizer);
+  std::istringstream parts(kWordsTokenizer);
   std::string name;
-  spec >> name;
+  parts >> name;
   std::vector<std::string> args;
-  for (std::string arg; spec >> arg;) args.push_back(arg);
+  for (std::string arg; parts >> arg;) args.push_back(arg);
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
 

@@ -1,7 +1,7 @@
 // QtGui's picture decoder as a module of its own, which the tool loads when
-// it first decodes a picture (cli/picture_module.cpp): QtGui and the fifty
-// libraries it brings take 30 ms to load, which a command that decodes no
-// picture (find, an index run with nothing new) then does not pay.
+// it first decodes a picture (cli/picture_module.cpp): QtGui and the nearly
+// forty libraries it brings take 30 ms to load, which a command that decodes
+// no picture (find, an index run with nothing new) then does not pay.
 #include <cstdint>
 
 #include "pictures/qt_messages.hpp"

@@ -45,41 +45,38 @@ std::string Dump(const std::string& db, const std::string& root) {
   return text;
 }
 
+// The first column of the first row `sql` gives on the index, read only;
+// empty when the index cannot be read or gives no row.
+std::string FirstValue(const std::string& db, const char* sql) {
+  sqlite3* handle = nullptr;
+  std::string value;
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        handle, sql,
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+          return 1;  // the first row is enough
+        },
+        &value, nullptr);
+  }
+  sqlite3_close(handle);
+  return value;
+}
+
 // How many files the index holds; 0 where it cannot be read yet. A count,
 // not a search: a poll while a run writes must not take longer as the
 // index grows, or the run ends before the poll sees it.
 int64_t FilesHeld(const std::string& db) {
-  sqlite3* handle = nullptr;
-  int64_t held = 0;
-  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_exec(
-        handle, "SELECT count(*) FROM files",
-        [](void* out, int, char** values, char**) {
-          *static_cast<int64_t*>(out) = std::stoll(values[0]);
-          return 0;
-        },
-        &held, nullptr);
-  }
-  sqlite3_close(handle);
-  return held;
+  const std::string held = FirstValue(db, "SELECT count(*) FROM files");
+  return held.empty() ? 0 : std::stoll(held);
 }
 
 // Whether the index has its index of objects by name, which a first run
 // makes only once its rows are in.
 bool HasNameIndex(const std::string& db) {
-  sqlite3* handle = nullptr;
-  bool found = false;
-  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_exec(
-        handle, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'objects_by_name'",
-        [](void* out, int, char**, char**) {
-          *static_cast<bool*>(out) = true;
-          return 0;
-        },
-        &found, nullptr);
-  }
-  sqlite3_close(handle);
-  return found;
+  return FirstValue(
+             db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'objects_by_name'") ==
+         "1";
 }
 
 class IndexRunsTest : public ::testing::Test {
