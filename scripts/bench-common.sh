@@ -1,21 +1,27 @@
-# What the whole-process benchmark scripts share: a run's seconds from GNU
-# time, a median, and paired runs. Sourced with $work (a scratch folder) and
+# What the whole-process benchmark scripts share: a run's seconds, a median,
+# and paired runs. Sourced by bash scripts with $work (a scratch folder) and
 # $runs (the number of pairs) set.
 
-# Seconds of one run, from GNU time.
+# Seconds of one run, to the microsecond from bash's own clock: GNU time
+# gives hundredths, and at that grain runs of 30 to 100 ms, such as an index
+# run over 2,000 files, round to ratios that are not there.
 seconds() {
-  /usr/bin/time -f '%e' -o "$work/time" "$@" >/dev/null 2>&1 || true
-  cat "$work/time"
+  local start="$EPOCHREALTIME"
+  "$@" >/dev/null 2>&1 || true
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }'
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# pair NAME 'A' 'B': A and B in turn, the median of the A/B time ratios.
+# pair NAME 'A' 'B' ['BEFORE_A']: A and B in turn, the median of the A/B time
+# ratios. BEFORE_A, when given, runs before each A and is not timed: the
+# changes that A is to find, say.
 pair() {
-  local name="$1" a="$2" b="$3"
+  local name="$1" a="$2" b="$3" before_a="${4:-}"
   eval "$a" >/dev/null 2>&1 || true; eval "$b" >/dev/null 2>&1 || true  # warm the cache
   : >"$work/ratios"
   for _ in $(seq "$runs"); do
+    [ -z "$before_a" ] || eval "$before_a" >/dev/null 2>&1 || true
     at="$(seconds sh -c "$a")"
     bt="$(seconds sh -c "$b")"
     echo "$at $bt" | awk '{ printf "%.3f\n", ($2 > 0 ? $1 / $2 : 0) }' >>"$work/ratios"
