@@ -12,6 +12,7 @@
 
 #include "index/match_set.hpp"
 #include "index/word_splitter.hpp"
+#include "index/word_terms.hpp"
 
 namespace vellmora::index {
 
@@ -214,6 +215,7 @@ std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode
   }
   db->exec("PRAGMA foreign_keys = ON");
   AddMatchReader(db->getHandle());
+  AddWordList(db->getHandle());
   return db;
 }
 

@@ -15,8 +15,8 @@ namespace {
 constexpr int64_t kMostId = int64_t{1} << 28;
 
 // The FTS5 function vellmora_read_word(object_words, set): called on the
-// first match of a query of one word, it adds every match of that word to
-// the set, bound as a pointer that SQL text cannot make.
+// first match of a query, it adds every match of each of the query's
+// phrases to the set, bound as a pointer that SQL text cannot make.
 constexpr const char* kReadWord = "vellmora_read_word";
 constexpr const char* kSetPointer = "vellmora_match_set";
 
@@ -43,12 +43,19 @@ void ReadWord(const Fts5ExtensionApi* api, Fts5Context* match, sqlite3_context* 
     sqlite3_result_error(result, "vellmora_read_word: no set", -1);
     return;
   }
-  const int read = api->xQueryPhrase(match, 0, set, AddMatch);
-  if (read == SQLITE_OK || read == SQLITE_RANGE) {
-    sqlite3_result_int(result, read == SQLITE_OK ? 1 : 0);
-  } else {
-    sqlite3_result_error_code(result, read);
+  const int phrases = api->xPhraseCount(match);
+  for (int phrase = 0; phrase < phrases; ++phrase) {
+    const int read = api->xQueryPhrase(match, phrase, set, AddMatch);
+    if (read == SQLITE_RANGE) {
+      sqlite3_result_int(result, 0);
+      return;
+    }
+    if (read != SQLITE_OK) {
+      sqlite3_result_error_code(result, read);
+      return;
+    }
   }
+  sqlite3_result_int(result, 1);
 }
 
 // The statement's rows added to the set one by one.
@@ -85,24 +92,24 @@ void AddMatchReader(sqlite3* handle) {
   }
 }
 
-bool ReadMatches(sqlite3* handle, const std::string& query, bool one_letter, MatchSet& set) {
-  // The matches of one letter are walked inside the full-text index, three
-  // times quicker than a row for each (a million matches: 33 ms against
-  // 105). The walk is slower for a longer word, whose matches the index
-  // merges from the lists of every word it begins; those are read a row
-  // at a time, through SQLite's own calls: the wrapper's objects for each
-  // row's column were a tenth of reading them.
+bool ReadMatches(sqlite3* handle, const std::string& query, MatchRead read, MatchSet& set) {
+  // A list the index holds as it is, walked inside the full-text index, is
+  // read three times quicker than a row for each match (a million matches:
+  // 33 ms against 105). A prefix that the index answers by merging lists
+  // is walked slower than read (450 ms against 300 for a million); its
+  // rows are read through SQLite's own calls: the wrapper's objects for
+  // each row's column were a tenth of reading them.
+  const bool walk = read == MatchRead::kWalkPhrases;
   const Statement statement =
-      Prepare(handle, one_letter ? "SELECT vellmora_read_word(object_words, ?2) FROM object_words "
-                                   "WHERE object_words MATCH ?1 LIMIT 1"
-                                 : "SELECT rowid FROM object_words WHERE object_words MATCH ?1");
+      Prepare(handle, walk ? "SELECT vellmora_read_word(object_words, ?2) FROM object_words "
+                             "WHERE object_words MATCH ?1 LIMIT 1"
+                           : "SELECT rowid FROM object_words WHERE object_words MATCH ?1");
   if (sqlite3_bind_text(statement.get(), 1, query.data(), static_cast<int>(query.size()),
                         SQLITE_STATIC) != SQLITE_OK ||
-      (one_letter &&
-       sqlite3_bind_pointer(statement.get(), 2, &set, kSetPointer, nullptr) != SQLITE_OK)) {
+      (walk && sqlite3_bind_pointer(statement.get(), 2, &set, kSetPointer, nullptr) != SQLITE_OK)) {
     throw SQLite::Exception(handle);
   }
-  if (!one_letter) return ReadRows(handle, statement.get(), set);
+  if (!walk) return ReadRows(handle, statement.get(), set);
   const int stepped = sqlite3_step(statement.get());
   if (stepped == SQLITE_DONE) return true;  // no match
   if (stepped != SQLITE_ROW) throw SQLite::Exception(handle, stepped);

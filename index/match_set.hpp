@@ -27,12 +27,20 @@ class MatchSet {
 };
 
 // Makes, on the connection, the full-text function by which ReadMatches
-// reads the matches of one letter. Once for each connection.
+// walks the lists of a query's words. Once for each connection.
 void AddMatchReader(sqlite3* handle);
 
+// How ReadMatches reads a query's matches.
+enum class MatchRead {
+  kRows,  // a row for each match, as SQLite gives them
+  // Each of the query's phrases walked in the full-text index, their
+  // matches put together: for a query of phrases joined by OR whose lists
+  // the index holds as they are (a one-letter prefix, exact words).
+  kWalkPhrases,
+};
+
 // Reads into `set` the matches of the FTS5 query; false, with the set read
-// part way, when an id is too high to keep one. `one_letter`: the query is
-// one word of one letter, whose matches the index holds as one list.
-bool ReadMatches(sqlite3* handle, const std::string& query, bool one_letter, MatchSet& set);
+// part way, when an id is too high to keep one.
+bool ReadMatches(sqlite3* handle, const std::string& query, MatchRead read, MatchSet& set);
 
 }  // namespace vellmora::index

@@ -8,6 +8,7 @@
 #include "base/case_fold.hpp"
 #include "index/match_set.hpp"
 #include "index/word_splitter.hpp"
+#include "index/word_terms.hpp"
 #include "reader/resources.hpp"
 
 namespace vellmora::index {
@@ -172,29 +173,64 @@ std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std
   return words;
 }
 
-std::string FtsQuery(const std::vector<std::string>& words) {
-  std::string query;
+std::vector<QueryWord> QueryWords(SQLite::Database& db, const std::vector<std::string>& words) {
+  std::vector<QueryWord> out;
   for (const std::string& word : words) {
-    if (!query.empty()) query += ' ';
-    query += '"';
-    for (const char c : word) {
-      if (c == '"') query += '"';
-      query += c;
+    QueryWord query_word{word, {}};
+    if (!word.empty() && !OneLetter(word)) {
+      std::optional<std::vector<std::string>> found =
+          WordsBeginning(db.getHandle(), word, kMostIndexWords);
+      if (found) query_word.index_words = std::move(*found);
     }
+    out.push_back(std::move(query_word));
+  }
+  return out;
+}
+
+std::string FtsQuery(const std::vector<QueryWord>& words) {
+  const auto quoted = [](const std::string& word) {
+    std::string out = "\"";
+    for (const char c : word) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    return out + '"';
+  };
+  // Joined by AND: FTS5 takes no group in parentheses beside another word
+  // without it.
+  std::string query;
+  for (const QueryWord& word : words) {
     // The empty word matches nothing alone and is passed over beside
     // others, as a piece of no letters or digits was before it was split.
-    query += word.empty() ? "\"" : "\"*";
+    if (word.word.empty()) continue;
+    if (!query.empty()) query += " AND ";
+    if (word.index_words.empty()) {
+      query += quoted(word.word) + '*';
+    } else if (word.index_words.size() == 1) {
+      query += quoted(word.index_words[0]);
+    } else {
+      query += '(';
+      for (size_t k = 0; k < word.index_words.size(); ++k) {
+        query += (k == 0 ? "" : " OR ") + quoted(word.index_words[k]);
+      }
+      query += ')';
+    }
   }
+  if (query.empty() && !words.empty()) return "\"\"";
   return query;
 }
 
 ObjectSearch::ObjectSearch(SQLite::Database& db, const ObjectQuery& query)
     : db_(db), query_(query) {
-  const std::vector<std::string> words = SearchWords(db, query.words);
+  const std::vector<QueryWord> words = QueryWords(db, SearchWords(db, query.words));
   words_ = FtsQuery(words);
   if (words_.empty()) return;
-  all_matches_read_ =
-      ReadMatches(db_.getHandle(), words_, words.size() == 1 && OneLetter(words[0]), matched_);
+  // One word whose lists the index holds as they are: a letter, or the
+  // words of the index it stands for.
+  const bool lists =
+      words.size() == 1 && (OneLetter(words[0].word) || !words[0].index_words.empty());
+  all_matches_read_ = ReadMatches(db_.getHandle(), words_,
+                                  lists ? MatchRead::kWalkPhrases : MatchRead::kRows, matched_);
   matches_ =
       all_matches_read_ && matched_.size() > kManyMatchesFrom ? Matches::kMany : Matches::kFew;
   if (matches_ != Matches::kMany) return;

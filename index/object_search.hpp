@@ -8,6 +8,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,10 +49,29 @@ struct FoundObject {
 // empty word.
 std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std::string>& args);
 
-// The FTS5 query that matches every word of `words` as a word prefix: each
-// one quoted FTS5 string ("oak"*), quotes doubled inside. Empty when there
-// are no words.
-std::string FtsQuery(const std::vector<std::string>& words);
+// A word of a search as its query matches it: as a word prefix, or as the
+// words of the index that begin with it.
+struct QueryWord {
+  std::string word;
+  std::vector<std::string> index_words;  // empty: matched as a prefix
+};
+
+// A word that more words of the index begin with than this is matched as a
+// prefix: the query stays short, and so does the look-up of the words,
+// which reads each one's list.
+inline constexpr size_t kMostIndexWords = 64;
+
+// The words of a search as their query is to match them: a word of more
+// than one letter as the words of the index that begin with it, when there
+// are some and not many (FTS5 would merge their lists to match the prefix);
+// a word of one letter, which the index keeps a list for, as a prefix.
+std::vector<QueryWord> QueryWords(SQLite::Database& db, const std::vector<std::string>& words);
+
+// The FTS5 query that matches every word of `words`: each one quoted FTS5
+// string, quotes doubled inside, as a prefix ("oak"*) or as the words of
+// the index it stands for ("oak" OR "oaken"). An empty word is passed over
+// beside others and alone matches nothing. Empty when there are no words.
+std::string FtsQuery(const std::vector<QueryWord>& words);
 
 // A search of the index: the words are looked up once, and then the
 // matches and their count are read. One search at a time on a connection:

@@ -26,8 +26,9 @@ struct Expected {
   uint8_t type = 0;
   std::string path;
   int index = 0;
-  bool fine = false;  // its description has the word "fine"
-  bool rare = false;  // and "rare"
+  bool fine = false;    // its description has the word "fine"
+  bool rare = false;    // and "rare"
+  bool twelve = false;  // its number begins with 12 (12, 120 to 129)
 };
 
 std::string Folded(const std::string& text) {
@@ -75,9 +76,12 @@ class SearchPlansTest : public ::testing::Test {
         f.tint = static_cast<uint32_t>(k % 5);
         const bool rare = k % 150 == 0;
         const bool fine = rare || k % 5 != 0;
-        f.desc = rare ? "A fine rare thing." : fine ? "A fine thing." : "A plain thing.";
+        // "thing" begins two words of the index, "thing" and "thingy".
+        f.desc = rare ? "A fine rare thing." : fine ? "A fine thing." : "A plain thingy.";
         items.push_back(f);
-        objects_->push_back({f.name, f.price, f.room, f.type, tree + "/" + file, i, fine, rare});
+        const bool twelve = std::to_string(number).starts_with("12");
+        objects_->push_back(
+            {f.name, f.price, f.room, f.type, tree + "/" + file, i, fine, rare, twelve});
       }
       ASSERT_TRUE(fixture::WriteFile(tree + "/" + file, FurnitureFile(items)));
     }
@@ -99,14 +103,20 @@ std::string SearchPlansTest::db_;
 
 TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
   // Every object, most of them (more than a search sorts), and a few.
-  enum Want { kEvery, kFine, kRare };
+  enum Want { kEvery, kFine, kRare, kTwelve, kTwelveFine };
   struct Words {
     std::vector<std::string> words;
     Want want;
   };
-  const Words all_words[] = {
-      {{}, kEvery},      {{"thing"}, kEvery},      {{"I"}, kEvery},  // one letter
-      {{"FINE"}, kFine}, {{"thi", "fine"}, kFine}, {{"rare"}, kRare}};
+  const Words all_words[] = {{{}, kEvery},
+                             {{"thing"}, kEvery},  // two words of the index
+                             {{"I"}, kEvery},      // one letter
+                             {{"FINE"}, kFine},
+                             {{"thi", "fine"}, kFine},
+                             {{"rare"}, kRare},
+                             {{"12"}, kTwelve},  // eleven words of the index
+                             {{"fin", "12"}, kTwelveFine},
+                             {{"-", "12"}, kTwelve}};  // a piece of no letters passed over
   struct Filter {
     std::optional<uint8_t> room, type;
   };
@@ -121,6 +131,8 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
       std::vector<Expected> matching;
       for (const Expected& e : *objects_) {
         if ((words.want == kFine && !e.fine) || (words.want == kRare && !e.rare)) continue;
+        if ((words.want == kTwelve || words.want == kTwelveFine) && !e.twelve) continue;
+        if (words.want == kTwelveFine && !e.fine) continue;
         if (filter.room && (e.room & *filter.room) == 0) continue;
         if (filter.type && (e.type & *filter.type) == 0) continue;
         matching.push_back(e);
@@ -159,6 +171,57 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
         }
       }
     }
+  }
+}
+
+// A word of more than one letter is matched as the words of the index that
+// begin with it, unless there are too many, when it is matched as a prefix:
+// either way, it finds what the prefix finds.
+TEST(SearchWords, AWordFindsTheWordsItBeginsWhetherFewOrMany) {
+  TempFolder folder;
+  const std::string tree = folder.path() + "/tree";
+  std::filesystem::create_directories(tree);
+  std::vector<Furniture> items;
+  const size_t many = index::kMostIndexWords + 6;
+  for (size_t i = 0; i < many; ++i) {
+    items.push_back({"Zed" + std::to_string(100 + i), 1, 1, 1, 0, "Plain."});
+  }
+  items.push_back({"Zebra", 1, 1, 1, 0, "Plain."});
+  ASSERT_TRUE(fixture::WriteFile(tree + "/z.iff", FurnitureFile(items)));
+  const std::string db_path = folder.path() + "/index.sqlite";
+  ASSERT_EQ(Index({tree}, db_path).status, 0);
+  auto db = index::OpenIndex(db_path, index::OpenMode::kRead);
+
+  struct Case {
+    std::string word;
+    size_t index_words;  // 0: matched as a prefix
+  };
+  const Case cases[] = {
+      {"zed", 0},     // more words of the index than are looked up
+      {"ze", 0},      // the same and Zebra
+      {"zed10", 10},  // zed100 to zed109
+      {"ZED1", 0},    // every zed
+      {"zed105", 1}, {"zeb", 1}, {"zex", 0}, {"zed1000", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::vector<index::QueryWord> words =
+        index::QueryWords(*db, index::SearchWords(*db, {c.word}));
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].index_words.size(), c.index_words);
+    std::vector<std::string> expected;
+    for (const Furniture& f : items) {
+      if (Folded(f.name).starts_with(Folded(c.word))) expected.push_back(f.name);
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
+    index::ObjectQuery query;
+    query.words = {c.word};
+    index::ObjectSearch search(*db, query);
+    std::vector<std::string> found;
+    search.ForEach([&](const index::FoundObject& f) { found.push_back(f.object.name); });
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(search.Count(), static_cast<int64_t>(expected.size()));
   }
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// The words of the full-text index that begin with a word of a search. A
+// search matches each of its words as a word prefix; FTS5 answers a prefix
+// longer than its prefix index by merging the lists of every word that
+// begins with it into one list in memory, which took 125 ms of a 155 ms
+// search for "ob" on a million objects, although only one word of that
+// index began with it. Matched as the words themselves, the same search
+// reads their lists as they are.
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellmora::index {
+
+// Makes, on the connection, the table of the full-text index's words that
+// WordsBeginning reads (a temporary fts5vocab table). Once for each
+// connection.
+void AddWordList(sqlite3* handle);
+
+// The words of the full-text index that begin with `prefix` (as bytes), in
+// byte order; nullopt when there are more than `most`.
+std::optional<std::vector<std::string>> WordsBeginning(sqlite3* handle, const std::string& prefix,
+                                                       size_t most);
+
+}  // namespace vellmora::index
