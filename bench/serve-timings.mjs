@@ -3,15 +3,18 @@
 //  - from opening the address (with its token) to the first cards painted
 //    (the first count line written with them),
 //    each time in a fresh browser profile (nothing cached);
-//  - from a letter typed into the empty search box to its cards painted:
-//    the time from the input event to the first frame presented after the
+//  - from a letter typed into the search box to its cards painted: the
+//    time from the input event to the first frame presented after the
 //    cards of that letter's answer were put in (a task queued from that
-//    frame's animation callback), one letter at a time.
+//    frame's animation callback), one letter at a time. Each letter is
+//    typed into the empty box; with TEXTS, each text's last letter is typed
+//    after the rest of it, whose cards are painted first, untimed.
 // A measurement, not a test: it prints the figures and checks nothing but
 // that cards came.
 //
-//   node bench/serve-timings.mjs TOOL INDEX [OPENS] [LETTERS]
-//   (defaults: 5 opens; the letters "abcdefghijklmnoprstu")
+//   node bench/serve-timings.mjs TOOL INDEX [OPENS] [LETTERS | TEXTS]
+//   (defaults: 5 opens; the letters "abcdefghijklmnoprstu"; texts are
+//   given with commas between them: "ob,obj,fi")
 // playwright-core comes from tests/browser/node_modules (npm ci there).
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
@@ -25,11 +28,13 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '../tests/browser/package.json'));
 const {chromium} = require('playwright-core');
 
-const [tool, index, opens = '5', letters = 'abcdefghijklmnoprstu'] = process.argv.slice(2);
+const [tool, index, opens = '5', typing = 'abcdefghijklmnoprstu'] = process.argv.slice(2);
 if (!index) {
-  console.error('usage: node serve-timings.mjs TOOL INDEX [OPENS] [LETTERS]');
+  console.error('usage: node serve-timings.mjs TOOL INDEX [OPENS] [LETTERS | TEXTS]');
   process.exit(2);
 }
+// What the box holds once each timed letter is typed.
+const texts = typing.includes(',') ? typing.split(',').filter((t) => t) : [...typing];
 
 const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
@@ -112,12 +117,14 @@ async function typedLetters(address) {
           'input', (event) => window.typed.push(event.timeStamp), {capture: true});
     });
     const results = [];
-    for (const letter of letters) {
-      // Back to the empty box and its cards first, untimed.
-      if (await page.inputValue('#search')) {
+    for (const text of texts) {
+      // The text but its last letter in the box and its cards first, untimed.
+      const letter = text.slice(-1);
+      const start = text.slice(0, -1);
+      if (await page.inputValue('#search') !== start) {
         const before = await page.evaluate(() => window.painted.length);
         await page.evaluate(() => { window.marking = true; });
-        await page.fill('#search', '');
+        await page.fill('#search', start);
         await page.waitForFunction((n) => window.painted.length > n, before, {timeout: WAIT});
       }
       const before = await page.evaluate(() => window.painted.length);
@@ -128,7 +135,7 @@ async function typedLetters(address) {
         await page.waitForFunction((n) => window.painted.length > n, before, {timeout: WAIT});
       } catch (error) {
         console.error(error.message);
-        results.push({letter, ms: NaN, count: 'no cards: ' + await page.textContent('#count')});
+        results.push({text, ms: NaN, count: 'no cards: ' + await page.textContent('#count')});
         continue;
       }
       const took = await page.evaluate(() => window.painted.at(-1).now - window.typed.at(-1));
@@ -142,7 +149,7 @@ async function typedLetters(address) {
         return `asked ${at(asked.startTime)}, sent ${at(asked.requestStart)}, ` +
             `answered ${at(asked.responseStart)}-${at(asked.responseEnd)}`;
       });
-      results.push({letter, ms: took, count: await page.textContent('#count'), detail});
+      results.push({text, ms: took, count: await page.textContent('#count'), detail});
     }
     return results;
   });
@@ -161,10 +168,10 @@ try {
     console.log(`address to first cards painted: median ${ms(median(openTimes))} over ${openTimes.length} opens`);
   }
 
-  if (letters) {
+  if (texts.length) {
     const typed = await typedLetters(address);
-    for (const {letter, ms: took, count, detail} of typed) {
-      console.log(`typed "${letter}": ${ms(took)}, ${count}; ${detail}`);
+    for (const {text, ms: took, count, detail} of typed) {
+      console.log(`typed "${text}": ${ms(took)}, ${count}; ${detail}`);
     }
     const times = typed.map((r) => r.ms).filter((t) => !Number.isNaN(t));
     console.log(`letter to painted cards: median ${ms(median(times))} over ${times.length} letters`);
