@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "index/index_words.hpp"
 #include "index/match_set.hpp"
 #include "index/word_splitter.hpp"
-#include "index/word_terms.hpp"
 
 namespace vellmora::index {
 
@@ -215,7 +215,7 @@ std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode
   }
   db->exec("PRAGMA foreign_keys = ON");
   AddMatchReader(db->getHandle());
-  AddWordList(db->getHandle());
+  AddIndexWordList(db->getHandle());
   return db;
 }
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "base/case_fold.hpp"
+#include "index/index_words.hpp"
 #include "index/match_set.hpp"
 #include "index/word_splitter.hpp"
-#include "index/word_terms.hpp"
 #include "reader/resources.hpp"
 
 namespace vellmora::index {
@@ -179,7 +179,7 @@ std::vector<QueryWord> QueryWords(SQLite::Database& db, const std::vector<std::s
     QueryWord query_word{word, {}};
     if (!word.empty() && !OneLetter(word)) {
       std::optional<std::vector<std::string>> found =
-          WordsBeginning(db.getHandle(), word, kMostIndexWords);
+          IndexWordsBeginning(db.getHandle(), word, kMostIndexWords);
       if (found) query_word.index_words = std::move(*found);
     }
     out.push_back(std::move(query_word));

@@ -18,13 +18,13 @@
 namespace vellmora::index {
 
 // Makes, on the connection, the table of the full-text index's words that
-// WordsBeginning reads (a temporary fts5vocab table). Once for each
+// IndexWordsBeginning reads (a temporary fts5vocab table). Once for each
 // connection.
-void AddWordList(sqlite3* handle);
+void AddIndexWordList(sqlite3* handle);
 
 // The words of the full-text index that begin with `prefix` (as bytes), in
 // byte order; nullopt when there are more than `most`.
-std::optional<std::vector<std::string>> WordsBeginning(sqlite3* handle, const std::string& prefix,
-                                                       size_t most);
+std::optional<std::vector<std::string>> IndexWordsBeginning(sqlite3* handle,
+                                                            const std::string& prefix, size_t most);
 
 }  // namespace vellmora::index

@@ -1,4 +1,4 @@
-#include "index/word_terms.hpp"
+#include "index/index_words.hpp"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -25,14 +25,15 @@ using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
 
 }  // namespace
 
-void AddWordList(sqlite3* handle) {
+void AddIndexWordList(sqlite3* handle) {
   if (sqlite3_exec(handle, kWordList, nullptr, nullptr, nullptr) != SQLITE_OK) {
     throw SQLite::Exception(handle);
   }
 }
 
-std::optional<std::vector<std::string>> WordsBeginning(sqlite3* handle, const std::string& prefix,
-                                                       size_t most) {
+std::optional<std::vector<std::string>> IndexWordsBeginning(sqlite3* handle,
+                                                            const std::string& prefix,
+                                                            size_t most) {
   sqlite3_stmt* prepared = nullptr;
   if (sqlite3_prepare_v2(handle,
                          "SELECT term FROM temp.vellmora_words WHERE term >= ?1 AND term < ?2 "
