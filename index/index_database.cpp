@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "index/index_words.hpp"
 #include "index/match_set.hpp"
@@ -191,7 +192,18 @@ void RenewWordsTable(SQLite::Database& db) {
   transaction.commit();
 }
 
+// SQLite's count of the memory it holds, which takes one lock of the whole
+// process for every allocation, turned off before SQLite starts: the web
+// app's threads waited on that lock. Nothing here reads the count. When
+// SQLite has started already (a test that opened a database first), the
+// call is refused and the count stays on.
+void StopMemoryCount() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode, bool created) {
+  StopMemoryCount();
   const int flags = mode == OpenMode::kRead ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
   // A connection is used by one thread at a time (the web app's pool lends
   // each to one request), so SQLite need not lock it on every call: in the

@@ -31,12 +31,11 @@ void AddIndexWordList(sqlite3* handle) {
   }
 }
 
-std::optional<std::vector<std::string>> IndexWordsBeginning(sqlite3* handle,
-                                                            const std::string& prefix,
-                                                            size_t most) {
+std::optional<IndexWords> IndexWordsBeginning(sqlite3* handle, const std::string& prefix,
+                                              size_t most) {
   sqlite3_stmt* prepared = nullptr;
   if (sqlite3_prepare_v2(handle,
-                         "SELECT term FROM temp.vellmora_words WHERE term >= ?1 AND term < ?2 "
+                         "SELECT term, doc FROM temp.vellmora_words WHERE term >= ?1 AND term < ?2 "
                          "LIMIT ?3",
                          -1, &prepared, nullptr) != SQLITE_OK) {
     throw SQLite::Exception(handle);
@@ -50,18 +49,19 @@ std::optional<std::vector<std::string>> IndexWordsBeginning(sqlite3* handle,
       sqlite3_bind_int64(prepared, 3, static_cast<sqlite3_int64>(most) + 1) != SQLITE_OK) {
     throw SQLite::Exception(handle);
   }
-  std::vector<std::string> words;
+  IndexWords found;
   int stepped = SQLITE_ROW;
   while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(prepared, 0));
     std::string word(text == nullptr ? "" : text,
                      static_cast<size_t>(sqlite3_column_bytes(prepared, 0)));
     if (!word.starts_with(prefix)) continue;  // a bound that fts5vocab read loosely
-    if (words.size() == most) return std::nullopt;
-    words.push_back(std::move(word));
+    if (found.words.size() == most) return std::nullopt;
+    found.words.push_back(std::move(word));
+    found.holders += sqlite3_column_int64(prepared, 1);
   }
   if (stepped != SQLITE_DONE) throw SQLite::Exception(handle, stepped);
-  return words;
+  return found;
 }
 
 }  // namespace vellmora::index

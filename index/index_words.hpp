@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +23,16 @@ namespace vellmora::index {
 // connection.
 void AddIndexWordList(sqlite3* handle);
 
+// Words of the full-text index, and how many objects hold them (an object
+// that holds two of them counted twice).
+struct IndexWords {
+  std::vector<std::string> words;
+  int64_t holders = 0;
+};
+
 // The words of the full-text index that begin with `prefix` (as bytes), in
 // byte order; nullopt when there are more than `most`.
-std::optional<std::vector<std::string>> IndexWordsBeginning(sqlite3* handle,
-                                                            const std::string& prefix, size_t most);
+std::optional<IndexWords> IndexWordsBeginning(sqlite3* handle, const std::string& prefix,
+                                              size_t most);
 
 }  // namespace vellmora::index

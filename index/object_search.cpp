@@ -176,11 +176,13 @@ std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std
 std::vector<QueryWord> QueryWords(SQLite::Database& db, const std::vector<std::string>& words) {
   std::vector<QueryWord> out;
   for (const std::string& word : words) {
-    QueryWord query_word{word, {}};
+    QueryWord query_word{word, {}, 0};
     if (!word.empty() && !OneLetter(word)) {
-      std::optional<std::vector<std::string>> found =
-          IndexWordsBeginning(db.getHandle(), word, kMostIndexWords);
-      if (found) query_word.index_words = std::move(*found);
+      std::optional<IndexWords> found = IndexWordsBeginning(db.getHandle(), word, kMostIndexWords);
+      if (found) {
+        query_word.index_words = std::move(found->words);
+        query_word.holders = found->holders;
+      }
     }
     out.push_back(std::move(query_word));
   }
@@ -225,10 +227,13 @@ ObjectSearch::ObjectSearch(SQLite::Database& db, const ObjectQuery& query)
   const std::vector<QueryWord> words = QueryWords(db, SearchWords(db, query.words));
   words_ = FtsQuery(words);
   if (words_.empty()) return;
-  // One word whose lists the index holds as they are: a letter, or the
-  // words of the index it stands for.
+  // One word whose lists the index holds as they are, and long: a letter,
+  // or the words of the index it stands for when many objects hold them.
+  // A walk queries the index once more for each of its words, which only
+  // many matches repay.
   const bool lists =
-      words.size() == 1 && (OneLetter(words[0].word) || !words[0].index_words.empty());
+      words.size() == 1 && (OneLetter(words[0].word) ||
+                            (!words[0].index_words.empty() && words[0].holders > kManyMatchesFrom));
   all_matches_read_ = ReadMatches(db_.getHandle(), words_,
                                   lists ? MatchRead::kWalkPhrases : MatchRead::kRows, matched_);
   matches_ =

@@ -54,6 +54,7 @@ std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std
 struct QueryWord {
   std::string word;
   std::vector<std::string> index_words;  // empty: matched as a prefix
+  int64_t holders = 0;                   // of the index words, as IndexWords counts them
 };
 
 // A word that more words of the index begin with than this is matched as a
