@@ -192,6 +192,8 @@ void RenewWordsTable(SQLite::Database& db) {
   transaction.commit();
 }
 
+namespace {
+
 // SQLite's count of the memory it holds, which takes one lock of the whole
 // process for every allocation, turned off before SQLite starts: the web
 // app's threads waited on that lock. Nothing here reads the count. When
@@ -201,6 +203,8 @@ void StopMemoryCount() {
   static std::once_flag once;
   std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
+
+}  // namespace
 
 std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode, bool created) {
   StopMemoryCount();

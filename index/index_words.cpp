@@ -1,9 +1,5 @@
 #include "index/index_words.hpp"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
-#include <memory>
-
 namespace vellmora::index {
 
 namespace {
@@ -21,8 +17,6 @@ constexpr const char* kWordList =
 // bound, which fts5vocab may read as "at most".
 constexpr char kPastUtf8 = '\xF5';
 
-using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
 }  // namespace
 
 void AddIndexWordList(sqlite3* handle) {
@@ -31,36 +25,21 @@ void AddIndexWordList(sqlite3* handle) {
   }
 }
 
-std::optional<IndexWords> IndexWordsBeginning(sqlite3* handle, const std::string& prefix,
+std::optional<IndexWords> IndexWordsBeginning(SQLite::Database& db, const std::string& prefix,
                                               size_t most) {
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(handle,
-                         "SELECT term, doc FROM temp.vellmora_words WHERE term >= ?1 AND term < ?2 "
-                         "LIMIT ?3",
-                         -1, &prepared, nullptr) != SQLITE_OK) {
-    throw SQLite::Exception(handle);
-  }
-  const Statement statement(prepared, sqlite3_finalize);
-  const std::string past = prefix + kPastUtf8;
-  if (sqlite3_bind_text(prepared, 1, prefix.data(), static_cast<int>(prefix.size()),
-                        SQLITE_STATIC) != SQLITE_OK ||
-      sqlite3_bind_text(prepared, 2, past.data(), static_cast<int>(past.size()), SQLITE_STATIC) !=
-          SQLITE_OK ||
-      sqlite3_bind_int64(prepared, 3, static_cast<sqlite3_int64>(most) + 1) != SQLITE_OK) {
-    throw SQLite::Exception(handle);
-  }
+  SQLite::Statement select(
+      db, "SELECT term, doc FROM temp.vellmora_words WHERE term >= ?1 AND term < ?2 LIMIT ?3");
+  select.bind(1, prefix);
+  select.bind(2, prefix + kPastUtf8);
+  select.bind(3, static_cast<int64_t>(most) + 1);
   IndexWords found;
-  int stepped = SQLITE_ROW;
-  while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(prepared, 0));
-    std::string word(text == nullptr ? "" : text,
-                     static_cast<size_t>(sqlite3_column_bytes(prepared, 0)));
+  while (select.executeStep()) {
+    std::string word = select.getColumn(0).getString();
     if (!word.starts_with(prefix)) continue;  // a bound that fts5vocab read loosely
     if (found.words.size() == most) return std::nullopt;
     found.words.push_back(std::move(word));
-    found.holders += sqlite3_column_int64(prepared, 1);
+    found.holders += select.getColumn(1).getInt64();
   }
-  if (stepped != SQLITE_DONE) throw SQLite::Exception(handle, stepped);
   return found;
 }
 

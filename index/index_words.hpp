@@ -8,6 +8,7 @@
 // index began with it. Matched as the words themselves, the same search
 // reads their lists as they are.
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
 #include <cstddef>
@@ -32,7 +33,7 @@ struct IndexWords {
 
 // The words of the full-text index that begin with `prefix` (as bytes), in
 // byte order; nullopt when there are more than `most`.
-std::optional<IndexWords> IndexWordsBeginning(sqlite3* handle, const std::string& prefix,
+std::optional<IndexWords> IndexWordsBeginning(SQLite::Database& db, const std::string& prefix,
                                               size_t most);
 
 }  // namespace vellmora::index

@@ -178,7 +178,7 @@ std::vector<QueryWord> QueryWords(SQLite::Database& db, const std::vector<std::s
   for (const std::string& word : words) {
     QueryWord query_word{word, {}, 0};
     if (!word.empty() && !OneLetter(word)) {
-      std::optional<IndexWords> found = IndexWordsBeginning(db.getHandle(), word, kMostIndexWords);
+      std::optional<IndexWords> found = IndexWordsBeginning(db, word, kMostIndexWords);
       if (found) {
         query_word.index_words = std::move(found->words);
         query_word.holders = found->holders;
