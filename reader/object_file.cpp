@@ -152,18 +152,17 @@ const Picture* ObjectFile::Shown(const ObjectEntry& object) const {
 
 ObjectFile ReadObjectFile(FileReader& file, const std::string& path, PictureLoader* decoder) {
   ObjectFile out;
-  const char* failure = nullptr;
   try {
     out.path = path;
     out.outcome.path = path;
     ReadInto(file, decoder, out);
-    return out;
   } catch (const std::exception& e) {
-    failure = e.what();
+    // The message lives only as long as the exception: it is copied here,
+    // inside the handler.
+    Discard(out, e.what());
   } catch (...) {
-    failure = "unknown failure";
+    Discard(out, "unknown failure");
   }
-  Discard(out, failure);
   return out;
 }
 

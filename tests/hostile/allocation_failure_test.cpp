@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "base/outcome.hpp"
 #include "fixtures/fixture_builder.hpp"
+#include "reader/object_file.hpp"
 #include "reader/object_list.hpp"
 #include "reader/parse_iff.hpp"
 #include "tests/support/recording_services.hpp"
@@ -122,6 +124,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, AllocationFailure,
                          ::testing::Values(FailureCase{"InLoadIFF", FailAt::kObjectCountCaption},
                                            FailureCase{"InLoadThumbnails", FailAt::kSecondPicture}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A decoder whose failure carries a message of its own, made on the heap: the
+// reading keeps that message after the exception that held it is gone.
+class ThrowingDecoder final : public PictureLoader {
+ public:
+  Picture FromFile(const std::string&) override { throw Failure(); }
+  Picture FromMemory(std::span<const uint8_t>) override { throw Failure(); }
+  static std::string Message() {
+    return "the decoder gave up on this bitmap, " + std::string(40, 'x');
+  }
+
+ private:
+  static std::runtime_error Failure() { return std::runtime_error(Message()); }
+};
+
+TEST(ReadingFailure, KeepsTheMessageOfTheExceptionThatEndedIt) {
+  testing::TempFolder files;
+  const std::string path = files.Write("throws.iff", FileWith(1));
+  ThrowingDecoder decoder;
+  const ObjectFile read = ReadObjectFileAt(path, &decoder);
+  EXPECT_EQ(read.outcome.outcome, Outcome::kFailed);
+  EXPECT_EQ(read.outcome.reason, ThrowingDecoder::Message());
+  EXPECT_TRUE(read.objects.empty());
+}
 
 }  // namespace
 }  // namespace vellmora::hostile
