@@ -29,8 +29,15 @@ namespace fs = std::filesystem;
 struct FileExport {
   bool loaded = false;
   size_t objects = 0;
-  std::vector<std::string> problems;  // the file's reason when rejected, or what failed to write
+  std::vector<std::string> problems;  // the file's reason when rejected, or what failed to encode
+  // What failed to be written into the output folder. One such failure ends
+  // the command: a folder it may not write or a full disk fails every file
+  // after it the same way.
+  std::optional<std::string> write_failed;
 };
+
+// Ends the pass at the first failed write.
+struct StopAtWriteFailure {};
 
 // The pictures of one file to write: file name in the file's folder, and picture.
 using Outputs = std::vector<std::pair<std::string, const Picture*>>;
@@ -67,7 +74,7 @@ FileExport Export(const std::string& path, const OutputFolder& out, const std::s
   if (outputs.empty()) return result;  // no folder for a file without pictures
   const OutputFolder folder = out.Subfolder(folder_name);
   if (!folder.outcome().ok()) {
-    result.problems.push_back(OutcomeText(folder.outcome()));
+    result.write_failed = OutcomeText(folder.outcome());
     return result;
   }
   for (const auto& [name, picture] : outputs) {
@@ -77,7 +84,10 @@ FileExport Export(const std::string& path, const OutputFolder& out, const std::s
       continue;
     }
     const OutcomeRecord written = folder.WriteFile(name, png);
-    if (!written.ok()) result.problems.push_back(OutcomeText(written));
+    if (!written.ok()) {
+      result.write_failed = OutcomeText(written);
+      return result;
+    }
   }
   return result;
 }
@@ -99,11 +109,15 @@ std::vector<std::string> FolderNames(const PathList& files) {
 int RunThumbs(const ThumbsOptions& options, std::ostream& /*out*/, std::ostream& err) {
   const std::optional<FolderWalk> walk = WalkForCommand("thumbs", options.pass.paths, err);
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
-  std::error_code ec;
-  fs::create_directories(options.out, ec);
+  std::error_code made;
+  fs::create_directories(options.out, made);
   const OutputFolder out = OutputFolder::Open(options.out);
   if (!out.outcome().ok()) {
-    err << "vellmora thumbs: " << Printable(OutcomeText(out.outcome())) << "\n";
+    // When the folder could not be made, why it could not is the reason to
+    // give, not that it is missing afterwards.
+    const OutcomeRecord failure =
+        made ? OutcomeRecord{Outcome::kFolderNotMade, options.out, made.message()} : out.outcome();
+    err << "vellmora thumbs: " << Printable(OutcomeText(failure)) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
   const PathList& files = walk->files;
@@ -111,18 +125,27 @@ int RunThumbs(const ThumbsOptions& options, std::ostream& /*out*/, std::ostream&
   ProgressLine progress(options.pass.ProgressOut(), files.size());
   bool all_fine = !walk->incomplete;
   size_t objects = 0;
-  ParallelPass<FileExport>(
-      files.size(), options.pass.Jobs(),
-      [&](size_t i) { return Export(files[i], out, folders[i], options.all); },
-      [&](size_t i, const FileExport& result) {
-        if (!result.problems.empty()) progress.Clear();
-        for (const std::string& problem : result.problems) {
-          err << Printable(files[i]) << ": " << Printable(problem) << "\n";
-        }
-        all_fine = all_fine && result.loaded && result.problems.empty();
-        objects += result.objects;
-        progress.Update(i + 1, objects);
-      });
+  try {
+    ParallelPass<FileExport>(
+        files.size(), options.pass.Jobs(),
+        [&](size_t i) { return Export(files[i], out, folders[i], options.all); },
+        [&](size_t i, const FileExport& result) {
+          if (result.write_failed) {
+            progress.Clear();
+            err << "vellmora thumbs: " << Printable(*result.write_failed) << "\n";
+            throw StopAtWriteFailure{};
+          }
+          if (!result.problems.empty()) progress.Clear();
+          for (const std::string& problem : result.problems) {
+            err << Printable(files[i]) << ": " << Printable(problem) << "\n";
+          }
+          all_fine = all_fine && result.loaded && result.problems.empty();
+          objects += result.objects;
+          progress.Update(i + 1, objects);
+        });
+  } catch (const StopAtWriteFailure&) {
+    return ExitStatusFor(Ending::kWriteFailed);
+  }
   progress.Clear();
   return ExitStatusFor(all_fine ? Ending::kDone : Ending::kRejected);
 }

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -326,6 +327,8 @@ TEST_F(ThumbsCommand, AFullDiskLeavesNoEmptyOrPartialPictures) {
       VELLMORA_TOOL, "thumbs '" + files_.path() + "' --all --out '" + out + "'", scratch_.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  // The first failed write ends the command, with one message.
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   const std::vector<std::string> written = FilesUnder(out);
   EXPECT_FALSE(written.empty());
   for (const std::string& file : written) {
@@ -354,6 +357,22 @@ TEST_F(ThumbsCommand, CatalogueOnAFullDiskKeepsThePageWrittenBefore) {
   EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
   EXPECT_TRUE(testing::ReadAll(page) == good) << "the page written before was changed";
   EXPECT_EQ(FilesUnder(disk.path()).size(), 2u);  // the page and the filler
+}
+
+// An output folder that refuses every write: one message, whether the folder
+// given exists (each file's folder cannot be made) or has to be made, with
+// the system's reason for the refusal rather than the missing folder's.
+TEST_F(ThumbsCommand, AnOutputFolderThatRefusesWritesEndsTheCommandWithOneMessage) {
+  testing::SmallTmpfs disk(64 * 1024, testing::SmallTmpfs::Access::kReadOnly);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  for (int n = 0; n < 8; ++n) files_.Write("f" + std::to_string(n) + ".iff", KindsFile());
+  for (const std::string& out : {disk.path(), disk.path() + "/thumbs"}) {
+    const testing::ToolRun run = testing::RunTool(
+        VELLMORA_TOOL, "thumbs '" + files_.path() + "' --out '" + out + "'", scratch_.path());
+    EXPECT_EQ(run.status, 1) << out;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("Read-only file system"), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

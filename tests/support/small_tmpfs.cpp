@@ -11,14 +11,14 @@
 namespace vellmora::testing {
 
 #ifdef __linux__
-SmallTmpfs::SmallTmpfs(size_t bytes) {
+SmallTmpfs::SmallTmpfs(size_t bytes, Access access) {
   if (::geteuid() != 0) {
     reason_ = "mounting a tmpfs needs root";
     return;
   }
   const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-  mounted_ =
-      ::mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  const unsigned long flags = MS_NOSUID | MS_NODEV | (access == Access::kReadOnly ? MS_RDONLY : 0);
+  mounted_ = ::mount("tmpfs", folder_.path().c_str(), "tmpfs", flags, options.c_str()) == 0;
   if (!mounted_) reason_ = "cannot mount a tmpfs: " + std::generic_category().message(errno);
 }
 
@@ -27,7 +27,7 @@ SmallTmpfs::~SmallTmpfs() {
   if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
 }
 #else
-SmallTmpfs::SmallTmpfs(size_t) : reason_("tmpfs mounts are Linux's") {}
+SmallTmpfs::SmallTmpfs(size_t, Access) : reason_("tmpfs mounts are Linux's") {}
 SmallTmpfs::~SmallTmpfs() = default;
 #endif
 

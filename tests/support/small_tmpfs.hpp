@@ -1,7 +1,8 @@
 #pragma once
 
 // A small tmpfs mounted on a fresh folder for the length of a test: a disk
-// that fills up on demand. Mounting needs root on Linux; elsewhere, or when
+// that fills up on demand, or one mounted read-only, which refuses every
+// write even to root. Mounting needs root on Linux; elsewhere, or when
 // the mount is refused, nothing is mounted and `reason()` says why, for the
 // test to skip itself.
 
@@ -14,7 +15,8 @@ namespace vellmora::testing {
 
 class SmallTmpfs {
  public:
-  explicit SmallTmpfs(size_t bytes);
+  enum class Access { kReadWrite, kReadOnly };
+  explicit SmallTmpfs(size_t bytes, Access access = Access::kReadWrite);
   ~SmallTmpfs();
   SmallTmpfs(const SmallTmpfs&) = delete;
   SmallTmpfs& operator=(const SmallTmpfs&) = delete;
