@@ -201,7 +201,7 @@ class QtDriver final : public ViewerDriver {
   }
   Picture ZoomImage() override {
     QWidget* zoom = Window("Zoom");
-    auto* image = zoom ? zoom->findChild<QLabel*>("Image1") : nullptr;
+    auto* image = zoom ? zoom->findChild<QWidget*>("Image1") : nullptr;
     return image ? FromImage(image->grab().toImage()) : Picture{};
   }
 

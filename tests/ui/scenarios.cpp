@@ -338,7 +338,9 @@ void OpenTwoObjects(Driver& d) {
   ASSERT_EQ(d.ListEntries().size(), 2u);
 }
 
-// The red-and-green thumbnail fills Image1 (153 x 129) from edge to edge.
+// The red-and-green thumbnail fills Image1 (153 x 129) from edge to edge,
+// stretched as Windows stretches it: each shown pixel is a pixel of the
+// thumbnail, with no colour blended between red and green at the seam.
 void ExpectZoomShowsHalves(Driver& d) {
   const Picture shown = d.ZoomImage();
   ASSERT_EQ(shown.width, 153);
@@ -347,6 +349,13 @@ void ExpectZoomShowsHalves(Driver& d) {
   EXPECT_TRUE(PixelIs(shown, 38, 64, kRed));
   EXPECT_TRUE(PixelIs(shown, 114, 64, kGreen));
   EXPECT_TRUE(PixelIs(shown, 149, 125, kGreen));
+  int blended = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (!PixelIs(shown, x, y, kRed) && !PixelIs(shown, x, y, kGreen)) ++blended;
+    }
+  }
+  EXPECT_EQ(blended, 0);
 }
 
 void ZoomKeepsThePictureItWasLoadedWith(Driver& d) {

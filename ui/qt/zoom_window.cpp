@@ -2,12 +2,37 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include "ui/qt/twips.hpp"
 #include "ui/qt/window_frame.hpp"
 
 namespace vellmora {
+
+namespace {
+
+// A picture stretched to the whole control, each shown pixel the nearest
+// pixel of the picture, as Windows stretches a picture into an image control
+// (StretchBlt in COLORONCOLOR mode): the enlarged thumbnail shows its own
+// pixels as blocks on both toolkits, never colours blended between them,
+// which a QLabel's scaled contents would give.
+class StretchedPicture final : public QWidget {
+ public:
+  StretchedPicture(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(rect(), picture_);
+  }
+
+ private:
+  QPixmap picture_;
+};
+
+}  // namespace
 
 ZoomWindow::ZoomWindow(const QPixmap& picture) {
   setObjectName(LayoutText(kZoomLayout.name));
@@ -21,11 +46,9 @@ ZoomWindow::ZoomWindow(const QPixmap& picture) {
   label->setGeometry(PixelRect(kLabel));
 
   constexpr const ControlLayout& kImage = LaidOut(kZoomLayout, "Image1");
-  auto* image = new QLabel(this);
+  auto* image = new StretchedPicture(picture, this);
   image->setObjectName(LayoutText(kImage.name));
   image->setGeometry(PixelRect(kImage));
-  image->setScaledContents(true);
-  image->setPixmap(picture);
 
   constexpr const ControlLayout& kClose = LaidOut(kZoomLayout, "Command1");
   auto* close = new QPushButton(LayoutText(kClose.caption), this);
