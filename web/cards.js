@@ -1,4 +1,24 @@
 'use strict';
+// The words of a text as the collection index splits them (SQLite's
+// unicode61 tokenizer with remove_diacritics 2): runs of letters, digits and
+// marks, each character in lower case on its own (a final sigma too), and a
+// Latin letter without its accents; other scripts keep theirs, as the index
+// does. A search's word matches the start of a word, so that the page and
+// `vellmora find` find the same objects.
+function searchWords(text) {
+  const words = text.match(/[\p{L}\p{N}\p{M}\p{Co}]+/gu) || [];
+  return words.map((word) => Array.from(word, (c) => c.toLowerCase()).join('')
+    .normalize('NFD').replace(/(\p{Script=Latin})\p{M}+/gu, '$1').normalize('NFC'));
+}
+
+// Whether every word of a search begins a word of `words`. A search of
+// characters but no words (a lone "-") matches nothing, as in the index.
+function matchesSearch(words, search) {
+  if (search.trim() === '') return true;
+  const wanted = searchWords(search);
+  return wanted.length > 0 && wanted.every((w) => words.some((word) => word.startsWith(w)));
+}
+
 // The cards of the catalogue, made the same in the page that `vellmora
 // catalogue` writes and in the web app of `vellmora serve`. Every text goes
 // into the page as a text node (textContent), none is read as markup; a

@@ -18,8 +18,8 @@
   const entries = data.objects.map((object) => ({
     object: object,
     node: null,
-    text: [object.name, object.catalog_name, object.catalog_desc, object.file]
-      .join('\n').toLowerCase(),
+    words: searchWords([object.name, object.catalog_name, object.catalog_desc, object.file]
+      .join('\n')),
   }));
   function nodeOf(entry) {
     if (!entry.node) entry.node = card(entry.object);
@@ -79,10 +79,9 @@
   }
 
   function filter() {
-    const words = search.value.toLowerCase().split(/\s+/).filter(Boolean);
     const room = roomFilter.value;
     const type = typeFilter.value;
-    matches = sorted.filter((entry) => words.every((word) => entry.text.includes(word)) &&
+    matches = sorted.filter((entry) => matchesSearch(entry.words, search.value) &&
       (!room || entry.object.rooms.includes(room)) &&
       (!type || entry.object.types.includes(type)));
     main.replaceChildren();

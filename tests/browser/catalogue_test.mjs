@@ -14,6 +14,8 @@ import {pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
 
 const [tool, makeFixtures, work] = process.argv.slice(2);
+// Texts and their words as the index splits them, shared with the index's tests.
+const SEARCH_WORDS = new URL('../support/search_words.json', import.meta.url);
 if (!work) {
   console.error('usage: node catalogue_test.mjs TOOL FIXTURE_MAKER WORK_FOLDER');
   process.exit(2);
@@ -32,6 +34,17 @@ const HOSTILE_NAMES = [
   // Ends a script block as "</script>" does, though no ">" follows.
   '</script x',
 ];
+
+// The names of the objects that `vellmora find` gives for `search` in an
+// index of the page's files.
+function indexFinds(search) {
+  const db = path.join(work, 'index.sqlite');
+  if (!fs.existsSync(db)) spawnSync(tool, ['index', path.join(work, 'objects'), '--db', db]);
+  const run = spawnSync(tool, ['find', '--db', db, '--format', 'ndjson', '--', search],
+    {encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout.split('\n').filter(Boolean).map((line) => JSON.parse(line).name);
+}
 
 function makePage() {
   fs.rmSync(work, {recursive: true, force: true});
@@ -124,7 +137,20 @@ async function main() {
     assert.deepEqual(await names(), ['Table - Oak']);
     await page.fill('#search', 'hostile');  // the file name
     assert.equal((await names()).length, HOSTILE_NAMES.length);
+    // Words are matched as the index matches them: accents and letter case
+    // folded, each word of the search the start of a word. The page finds
+    // what `vellmora find` finds in an index of the same files.
+    for (const search of ['cafe', 'CAFÉ', 'café seats', 'afe', 'icker', 'chair-wicker', '-']) {
+      await page.fill('#search', search);
+      assert.deepEqual((await names()).sort(), indexFinds(search).sort(), search);
+    }
+    assert.deepEqual(indexFinds('cafe'), ['Chair - Wicker']);
     await page.fill('#search', '');
+    const table = JSON.parse(fs.readFileSync(SEARCH_WORDS, 'utf8'));
+    for (const row of table) {
+      assert.deepEqual(await page.evaluate((text) => searchWords(text), row.text), row.words,
+        row.text);
+    }
 
     // Filters by room and type; sorting by price.
     await page.selectOption('#room', 'Kitchen');
