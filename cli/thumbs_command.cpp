@@ -113,10 +113,13 @@ int RunThumbs(const ThumbsOptions& options, std::ostream& /*out*/, std::ostream&
   fs::create_directories(options.out, made);
   const OutputFolder out = OutputFolder::Open(options.out);
   if (!out.outcome().ok()) {
-    // When the folder could not be made, why it could not is the reason to
+    // A folder that could not be made: why it could not is the reason to
     // give, not that it is missing afterwards.
+    std::error_code ignored;
+    const bool missing = made && !fs::exists(fs::symlink_status(options.out, ignored));
     const OutcomeRecord failure =
-        made ? OutcomeRecord{Outcome::kFolderNotMade, options.out, made.message()} : out.outcome();
+        missing ? OutcomeRecord{Outcome::kFolderNotMade, options.out, made.message()}
+                : out.outcome();
     err << "vellmora thumbs: " << Printable(OutcomeText(failure)) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
