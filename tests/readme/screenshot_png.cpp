@@ -2,20 +2,56 @@
 // screen, as a small PNG file for the README.
 // screenshot-png --file IN.png OUT.png: a picture made elsewhere (the
 // browser's screenshot), made as small.
-// A picture of at most 256 colours keeps them all in an 8-bit palette; one
-// of more is reduced to Qt's palette with ordered dithering.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
+int Distance(QRgb a, QRgb b) {
+  const int r = qRed(a) - qRed(b), g = qGreen(a) - qGreen(b), bl = qBlue(a) - qBlue(b);
+  return r * r + g * g + bl * bl;
+}
+
+// The picture with an 8-bit palette of its 256 most used colours, each pixel
+// the nearest of them. A screenshot's colours are mostly a few flat ones and
+// the shades of text edges, so the colours that are left out are rare ones,
+// near those kept; nothing is dithered.
 QImage Small(const QImage& shot) {
-  return shot.convertToFormat(QImage::Format_RGB32)
-      .convertToFormat(QImage::Format_Indexed8, Qt::OrderedDither | Qt::PreferDither);
+  const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+  std::map<QRgb, int64_t> counts;
+  for (int y = 0; y < rgb.height(); ++y) {
+    for (int x = 0; x < rgb.width(); ++x) ++counts[rgb.pixel(x, y)];
+  }
+  std::vector<std::pair<int64_t, QRgb>> by_use;
+  for (const auto& [colour, count] : counts) by_use.emplace_back(count, colour);
+  std::sort(by_use.begin(), by_use.end(), std::greater<>());
+  QList<QRgb> palette;
+  for (size_t i = 0; i < by_use.size() && i < 256; ++i) palette.push_back(by_use[i].second);
+
+  std::map<QRgb, uint8_t> nearest;
+  for (const auto& [colour, count] : counts) {
+    int best = 0;
+    for (int k = 1; k < palette.size(); ++k) {
+      if (Distance(colour, palette[k]) < Distance(colour, palette[best])) best = k;
+    }
+    nearest[colour] = static_cast<uint8_t>(best);
+  }
+  QImage out(rgb.size(), QImage::Format_Indexed8);
+  out.setColorTable(palette);
+  for (int y = 0; y < rgb.height(); ++y) {
+    uchar* line = out.scanLine(y);
+    for (int x = 0; x < rgb.width(); ++x) line[x] = nearest[rgb.pixel(x, y)];
+  }
+  return out;
 }
 
 }  // namespace
