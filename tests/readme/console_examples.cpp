@@ -1,22 +1,14 @@
 #include "tests/readme/console_examples.hpp"
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/cli/tool_run.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace vellmora::testing {
 
 namespace {
-
-// `text` as one shell word.
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -24,13 +16,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
   }
 }
 
-struct Printed {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Printed Run(const std::string& command, const std::string& home, const std::string& scratch) {
+// Runs `command` with `sh` in `home`, its output caught in files of `scratch`.
+ToolRun Run(const std::string& command, const std::string& home, const std::string& scratch) {
   const std::string out = scratch + "/stdout", err = scratch + "/stderr";
   const std::string line = "cd " + Quoted(home) + " && sh -c " + Quoted(command) + " >" +
                            Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
@@ -73,7 +60,7 @@ std::vector<std::string> Mismatches(const std::vector<ConsoleExample>& examples,
   TempFolder scratch;
   std::vector<std::string> mismatches;
   for (const ConsoleExample& example : examples) {
-    Printed printed = Run(example.command, home, scratch.path());
+    ToolRun printed = Run(example.command, home, scratch.path());
     ReplaceAll(printed.out, "\r\n", "\n");
     ReplaceAll(printed.out, home, shown_home);
     if (printed.out == example.output) continue;
