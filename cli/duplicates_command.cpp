@@ -97,7 +97,10 @@ void AddDuplicatesCommand(CLI::App& app, std::function<int()>& run) {
   auto* command = app.add_subcommand(
       "duplicates", "List indexed files with the same bytes, and objects held twice");
   auto options = std::make_shared<DuplicatesOptions>();
-  command->add_option("--format", options->format, "table (default) or json")
+  command
+      ->add_option("--format", options->format,
+                   "table (default): the groups as text for reading; json: one object "
+                   "with the groups of files and of objects")
       ->check(CLI::IsMember({"table", "json"}));
   AddDbOption(*command, options->db);
   command->callback([&run, options] {

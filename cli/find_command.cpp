@@ -126,9 +126,16 @@ void AddFindCommand(CLI::App& app, std::function<int()>& run) {
   command->add_option("WORDS", options->words,
                       "Words that an object's name, catalogue name, description or file must "
                       "hold (as the start of a word, any letter case)");
-  command->add_option("--room", options->room, "Only objects for this room (e.g. Kitchen)");
-  command->add_option("--type", options->type, "Only objects of this type (e.g. Seating)");
-  command->add_option("--sort", options->sort, "name (default), price or file")
+  command->add_option(
+      "--room", options->room,
+      "Only objects for this room, one of " + BitNames(RoomTextFor) + " (any letter case)");
+  command->add_option(
+      "--type", options->type,
+      "Only objects of this type, one of " + BitNames(TypeTextFor) + " (any letter case)");
+  command
+      ->add_option("--sort", options->sort,
+                   "name (default: by name, any letter case), price (lowest first) or file (by "
+                   "path, then the objects in their order in the file)")
       ->check(CLI::IsMember({"name", "price", "file"}));
   command->add_option("--limit", options->limit, "At most N objects")
       ->check(CLI::Range(int64_t{0}, INT64_MAX));

@@ -13,6 +13,29 @@
 #endif
 #include "pictures/platform_loader.hpp"
 
+namespace {
+
+// The end of --help: three commands of this build that a newcomer starts with.
+constexpr const char* kExamples =
+#if defined(VELLMORA_WITH_INDEX) && defined(VELLMORA_WITH_SERVE)
+    "Examples:\n"
+    "  vellmora index ~/Downloads            index the object files under a folder\n"
+    "  vellmora find chair --room Kitchen    search the index\n"
+    "  vellmora serve --open                 browse the index in the web browser\n";
+#elif defined(VELLMORA_WITH_INDEX)
+    "Examples:\n"
+    "  vellmora index ~/Downloads            index the object files under a folder\n"
+    "  vellmora find chair --room Kitchen    search the index\n"
+    "  vellmora duplicates                   files and objects held twice\n";
+#else
+    "Examples:\n"
+    "  vellmora list chair.iff                  the objects of one file\n"
+    "  vellmora scan Downloads --format csv     every object under a folder, as CSV\n"
+    "  vellmora thumbs Downloads --out thumbs   every thumbnail as a PNG file\n";
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
   vellmora::cli::TuneAllocator();
   vellmora::KeepDecoderMessagesOffStderr();
@@ -36,6 +59,8 @@ int main(int argc, char** argv) {
 #ifdef VELLMORA_WITH_SERVE
   vellmora::cli::AddServeCommand(app, run);
 #endif
+  // After the subcommands, which would take it as their own footer too.
+  app.footer(kExamples);
 
   try {
     app.parse(argc, argv);

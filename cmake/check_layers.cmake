@@ -1,9 +1,10 @@
 # Checks every #include "..." of the source tree against the layer table
 # (layers.txt): a file may include from its own folder and from the folders
 # its row names, never from a layer above it or a sibling it may not use.
-#   cmake -DSOURCE_DIR=DIR [-DTABLE=FILE] [-DREADME=FILE] -P check_layers.cmake
-# With README, also checks that the README's layer list, between the lines
-# "<!-- layers -->" and "<!-- /layers -->", is the one the table gives.
+#   cmake -DSOURCE_DIR=DIR [-DTABLE=FILE] [-DLAYER_PAGE=FILE] -P check_layers.cmake
+# With LAYER_PAGE (docs/DEVELOPING.md), also checks that the page's layer
+# list, between the lines "<!-- layers -->" and "<!-- /layers -->", is the one
+# the table gives.
 cmake_minimum_required(VERSION 3.22)
 if(NOT TABLE)
   set(TABLE "${SOURCE_DIR}/layers.txt")
@@ -65,7 +66,7 @@ if(violations GREATER 0)
   message(FATAL_ERROR "${violations} include(s) across the layers")
 endif()
 
-if(README)
+if(LAYER_PAGE)
   set(expected "<!-- layers -->\n\n")
   foreach(folder ${folders})
     set(uses "${uses_${folder}}")
@@ -77,10 +78,10 @@ if(README)
     endif()
   endforeach()
   string(APPEND expected "\n<!-- /layers -->")
-  file(READ "${README}" readme)
-  string(FIND "${readme}" "${expected}" at)
+  file(READ "${LAYER_PAGE}" page)
+  string(FIND "${page}" "${expected}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "the README's layer list is not the table's; it should read:\n${expected}")
+    message(FATAL_ERROR "the layer list of ${LAYER_PAGE} is not the table's; it should read:\n${expected}")
   endif()
 endif()
 message(STATUS "layers: every include keeps to its layer")

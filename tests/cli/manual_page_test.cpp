@@ -78,7 +78,8 @@ std::vector<std::string> Commands(const std::string& help) {
   std::stringstream lines(help.substr(help.find("Subcommands:")));
   std::string line;
   std::getline(lines, line);
-  while (std::getline(lines, line)) {
+  // The list ends at the blank line before the help's examples.
+  while (std::getline(lines, line) && !line.empty()) {
     std::smatch m;
     if (std::regex_search(line, m, std::regex(R"(^  ([a-z-]+) )"))) commands.push_back(m[1]);
   }
