@@ -13,6 +13,7 @@
 
 #include "index/index_words.hpp"
 #include "index/match_set.hpp"
+#include "index/object_row.hpp"
 #include "index/word_splitter.hpp"
 
 namespace vellmora::index {
@@ -50,27 +51,6 @@ CREATE TABLE pictures(
   height INTEGER NOT NULL,
   png BLOB NOT NULL
 );
-CREATE TABLE objects(
-  id INTEGER PRIMARY KEY,
-  file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
-  idx INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  object_id INTEGER NOT NULL,
-  offset INTEGER NOT NULL,
-  catalog_id INTEGER NOT NULL,
-  catalog_index INTEGER NOT NULL,
-  thumb_index INTEGER NOT NULL,
-  picture INTEGER NOT NULL,
-  price INTEGER NOT NULL,
-  room_flags INTEGER NOT NULL,
-  type_flags INTEGER NOT NULL,
-  room TEXT NOT NULL,
-  type TEXT NOT NULL,
-  catalog_name TEXT NOT NULL,
-  catalog_desc TEXT NOT NULL,
-  picture_hash BLOB
-);
-CREATE INDEX objects_by_file ON objects(file_id, idx);
 )sql";
 
 // The objects in name order, which searches walk in their default order.
@@ -88,10 +68,8 @@ constexpr const char* kNameIndex =
 constexpr const char* kWordsDetail = "detail=none";
 
 std::string WordsTable() {
-  return std::string(
-             "CREATE VIRTUAL TABLE object_words USING fts5("
-             "name, catalog_name, catalog_desc, path, content='', tokenize='") +
-         kWordsTokenizer + "', prefix='1', " + kWordsDetail + ")";
+  return std::string("CREATE VIRTUAL TABLE object_words USING fts5(") + WordColumns() +
+         ", content='', tokenize='" + kWordsTokenizer + "', prefix='1', " + kWordsDetail + ")";
 }
 
 bool Exists(const std::string& path) {
@@ -156,6 +134,7 @@ void CreateEmptyFile(const std::string& path) {
 void CreateSchema(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   db.exec(kSchema);
+  db.exec(ObjectStatement(ObjectSql::kCreateTable));
   db.exec(kNameIndex);
   db.exec(WordsTable());
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
@@ -185,10 +164,7 @@ void RenewWordsTable(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   db.exec("DROP TABLE object_words");
   db.exec(WordsTable());
-  db.exec(
-      "INSERT INTO object_words(rowid, name, catalog_name, catalog_desc, path) "
-      "SELECT o.id, o.name, o.catalog_name, o.catalog_desc, f.path "
-      "FROM objects o JOIN files f ON f.id = o.file_id");
+  db.exec(ObjectStatement(ObjectSql::kAddEveryWords));
   transaction.commit();
 }
 

@@ -4,14 +4,11 @@
 
 #include "base/outcome.hpp"
 #include "index/index_database.hpp"
+#include "index/object_row.hpp"
 
 namespace vellmora::index {
 
 namespace {
-
-void BindDigest(SQLite::Statement& statement, int at, const Sha256Digest& digest) {
-  statement.bind(at, digest.data(), static_cast<int>(digest.size()));
-}
 
 void BindOptional(SQLite::Statement& statement, int at, const std::optional<std::string>& text) {
   if (text) {
@@ -20,17 +17,6 @@ void BindOptional(SQLite::Statement& statement, int at, const std::optional<std:
     statement.bind(at);
   }
 }
-
-// The FTS rows of a file's objects, for adding them, or for taking them out
-// again with the same values (the full-text table keeps no copy of them).
-constexpr const char* kWordsOfFile =
-    "INSERT INTO object_words(rowid, name, catalog_name, catalog_desc, path) "
-    "SELECT o.id, o.name, o.catalog_name, o.catalog_desc, f.path "
-    "FROM objects o JOIN files f ON f.id = o.file_id WHERE o.file_id = ?";
-constexpr const char* kUnwordsOfFile =
-    "INSERT INTO object_words(object_words, rowid, name, catalog_name, catalog_desc, path) "
-    "SELECT 'delete', o.id, o.name, o.catalog_name, o.catalog_desc, f.path "
-    "FROM objects o JOIN files f ON f.id = o.file_id WHERE o.file_id = ?";
 
 // One file's update within the open batch. An update that does not end
 // (a statement threw: a full disk, a failing device) abandons the whole
@@ -64,17 +50,13 @@ IndexWriter::IndexWriter(SQLite::Database& db)
                    "message_title, message_text, error, caption, map_offset, map_size, "
                    "object_list, catalog_list, bitmap_list) "
                    "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      insert_object_(db,
-                     "INSERT INTO objects(file_id, idx, name, object_id, offset, catalog_id, "
-                     "catalog_index, thumb_index, picture, price, room_flags, type_flags, room, "
-                     "type, catalog_name, catalog_desc, picture_hash) "
-                     "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      insert_object_(db, ObjectStatement(ObjectSql::kInsert)),
       insert_picture_(db,
                       "INSERT OR IGNORE INTO pictures(hash, width, height, png) "
                       "VALUES(?, ?, ?, ?)"),
       held_(db, "SELECT 1 FROM pictures WHERE hash = ?"),
-      words_of_file_(db, kWordsOfFile),
-      unwords_of_file_(db, kUnwordsOfFile) {}
+      words_of_file_(db, ObjectStatement(ObjectSql::kAddFileWords)),
+      unwords_of_file_(db, ObjectStatement(ObjectSql::kDropFileWords)) {}
 
 std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   // Within the batch, so that the lookups of a run's plan share one read
@@ -180,12 +162,7 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
                              "WHERE file_id = ? AND picture_hash IS NOT NULL");
   pictures.bind(1, file_id);
   while (pictures.executeStep()) {
-    const SQLite::Column hash = pictures.getColumn(0);
-    Sha256Digest digest{};
-    if (hash.getBytes() != static_cast<int>(digest.size())) continue;
-    const auto* bytes = static_cast<const uint8_t*>(hash.getBlob());
-    std::copy(bytes, bytes + digest.size(), digest.begin());
-    shown.push_back(digest);
+    if (const auto digest = ReadDigest(pictures.getColumn(0))) shown.push_back(*digest);
   }
   unwords_of_file_.tryReset();
   unwords_of_file_.bind(1, file_id);
@@ -270,14 +247,7 @@ int64_t IndexWriter::InsertFile(const IndexedFile& in) {
 }
 
 void IndexWriter::CopyObjects(int64_t from, int64_t to) {
-  SQLite::Statement copy(
-      db_,
-      "INSERT INTO objects(file_id, idx, name, object_id, offset, catalog_id, catalog_index, "
-      "thumb_index, picture, price, room_flags, type_flags, room, type, catalog_name, "
-      "catalog_desc, picture_hash) "
-      "SELECT ?, idx, name, object_id, offset, catalog_id, catalog_index, thumb_index, picture, "
-      "price, room_flags, type_flags, room, type, catalog_name, catalog_desc, picture_hash "
-      "FROM objects WHERE file_id = ? ORDER BY idx");
+  SQLite::Statement copy(db_, ObjectStatement(ObjectSql::kCopyFile));
   copy.bind(1, to);
   copy.bind(2, from);
   copy.exec();
@@ -295,27 +265,12 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
   }
   SQLite::Statement& s = insert_object_;
   for (size_t k = 0; k < file.file.objects.size(); ++k) {
-    const ObjectEntry& o = file.file.objects[k];
-    s.tryReset();
-    s.clearBindings();
-    s.bind(1, file_id);
-    s.bind(2, o.index);
-    s.bind(3, o.name);
-    s.bind(4, o.id);
-    s.bind(5, o.offset);
-    s.bind(6, o.catalog_id);
-    s.bind(7, o.catalog_index);
-    s.bind(8, o.thumb_index);
-    s.bind(9, o.picture);
-    s.bind(10, o.price);
-    s.bind(11, o.room_flags);
-    s.bind(12, o.type_flags);
-    s.bind(13, o.room);
-    s.bind(14, o.type);
-    s.bind(15, o.catalog_name);
-    s.bind(16, o.catalog_desc);
     const int shown = k < file.object_picture.size() ? file.object_picture[k] : -1;
-    if (shown >= 0) BindDigest(s, 17, file.pictures[static_cast<size_t>(shown)].hash);
+    std::optional<Sha256Digest> thumbnail;
+    if (shown >= 0) thumbnail = file.pictures[static_cast<size_t>(shown)].hash;
+    s.tryReset();
+    s.bind(1, file_id);
+    BindObjectRow(s, 2, file.file.objects[k], thumbnail);
     s.exec();
   }
 }

@@ -1,0 +1,189 @@
+#include "index/object_row.hpp"
+
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+#include <type_traits>
+
+namespace vellmora::index {
+
+namespace {
+
+// The map: calls visit(column, member) for each column of an object's row
+// after its id and file, in the table's order. `Row` has the members of
+// ObjectRow; the column's SQL type follows from the member's type.
+template <typename Row, typename Visit>
+void ForEachColumn(Row& row, Visit&& visit) {
+  auto& o = row.object;
+  visit("idx", o.index);
+  visit("name", o.name);
+  visit("object_id", o.id);
+  visit("offset", o.offset);
+  visit("catalog_id", o.catalog_id);
+  visit("catalog_index", o.catalog_index);
+  visit("thumb_index", o.thumb_index);
+  visit("picture", o.picture);
+  visit("price", o.price);
+  visit("room_flags", o.room_flags);
+  visit("type_flags", o.type_flags);
+  visit("room", o.room);
+  visit("type", o.type);
+  visit("catalog_name", o.catalog_name);
+  visit("catalog_desc", o.catalog_desc);
+  visit("picture_hash", row.thumbnail);
+}
+
+// The texts of an object that the full-text index holds, as the map names
+// their columns; the file's path follows them.
+constexpr const char* kWordColumns[] = {"name", "catalog_name", "catalog_desc"};
+
+template <typename T>
+const char* SqlType() {
+  if constexpr (std::is_integral_v<T>) {
+    return "INTEGER NOT NULL";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return "TEXT NOT NULL";
+  } else {
+    static_assert(std::is_same_v<T, std::optional<Sha256Digest>>);
+    return "BLOB";
+  }
+}
+
+void Bind(SQLite::Statement& s, int at, std::integral auto value) {
+  s.bind(at, static_cast<int64_t>(value));
+}
+
+void Bind(SQLite::Statement& s, int at, const std::string& text) {
+  s.bind(at, text);
+}
+
+void Bind(SQLite::Statement& s, int at, const std::optional<Sha256Digest>& digest) {
+  if (digest) {
+    BindDigest(s, at, *digest);
+  } else {
+    s.bind(at);
+  }
+}
+
+template <std::integral T>
+void Read(const SQLite::Column& column, T& value) {
+  value = static_cast<T>(column.getInt64());
+}
+
+void Read(const SQLite::Column& column, std::string& text) {
+  text = column.getString();
+}
+
+void Read(const SQLite::Column& column, std::optional<Sha256Digest>& digest) {
+  digest = ReadDigest(column);
+}
+
+std::string CreateTable() {
+  std::string columns;
+  const ObjectRow row;
+  ForEachColumn(row, [&](const char* column, const auto& member) {
+    columns += std::string(",\n  ") + column + " " + SqlType<std::decay_t<decltype(member)>>();
+  });
+  return "CREATE TABLE objects(\n"
+         "  id INTEGER PRIMARY KEY,\n"
+         "  file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE" +
+         columns +
+         "\n);\n"
+         "CREATE INDEX objects_by_file ON objects(file_id, idx);\n";
+}
+
+std::string Placeholders(int count) {
+  std::string out;
+  for (int k = 0; k < count; ++k) out += k == 0 ? "?" : ", ?";
+  return out;
+}
+
+// The words of objects: added, or taken out with the same values, for the
+// objects that `where` picks.
+std::string Words(bool add, const char* where) {
+  std::string texts;
+  for (const char* column : kWordColumns) texts += std::string("o.") + column + ", ";
+  return std::string("INSERT INTO object_words(") + (add ? "" : "object_words, ") + "rowid, " +
+         WordColumns() + ") SELECT " + (add ? "" : "'delete', ") + "o.id, " + texts +
+         "f.path FROM objects o JOIN files f ON f.id = o.file_id" + where;
+}
+
+}  // namespace
+
+int ObjectColumnCount() {
+  static const int count = [] {
+    int columns = 0;
+    const ObjectRow row;
+    ForEachColumn(row, [&](const char*, const auto&) { ++columns; });
+    return columns;
+  }();
+  return count;
+}
+
+std::string ObjectColumns(std::string_view table) {
+  std::string out;
+  const ObjectRow row;
+  ForEachColumn(row, [&](const char* column, const auto&) {
+    if (!out.empty()) out += ", ";
+    out.append(table).append(column);
+  });
+  return out;
+}
+
+void BindObjectRow(SQLite::Statement& statement, int first, const ObjectEntry& object,
+                   const std::optional<Sha256Digest>& thumbnail) {
+  // The row's members where they are, not copied into an ObjectRow.
+  const struct {
+    const ObjectEntry& object;
+    const std::optional<Sha256Digest>& thumbnail;
+  } row{object, thumbnail};
+  int at = first;
+  ForEachColumn(row, [&](const char*, const auto& member) { Bind(statement, at++, member); });
+}
+
+ObjectRow ReadObjectRow(SQLite::Statement& statement, int first) {
+  ObjectRow row;
+  int at = first;
+  ForEachColumn(row, [&](const char*, auto& member) { Read(statement.getColumn(at++), member); });
+  return row;
+}
+
+std::string ObjectStatement(ObjectSql which) {
+  switch (which) {
+    case ObjectSql::kCreateTable:
+      return CreateTable();
+    case ObjectSql::kInsert:
+      return "INSERT INTO objects(file_id, " + ObjectColumns() + ") VALUES(?, " +
+             Placeholders(ObjectColumnCount()) + ")";
+    case ObjectSql::kCopyFile:
+      return "INSERT INTO objects(file_id, " + ObjectColumns() + ") SELECT ?1, " + ObjectColumns() +
+             " FROM objects WHERE file_id = ?2 ORDER BY idx";
+    case ObjectSql::kAddFileWords:
+      return Words(true, " WHERE o.file_id = ?1");
+    case ObjectSql::kDropFileWords:
+      return Words(false, " WHERE o.file_id = ?1");
+    case ObjectSql::kAddEveryWords:
+      return Words(true, "");
+  }
+  return {};
+}
+
+std::string WordColumns() {
+  std::string out;
+  for (const char* column : kWordColumns) out += std::string(column) + ", ";
+  return out + "path";
+}
+
+void BindDigest(SQLite::Statement& statement, int at, const Sha256Digest& digest) {
+  statement.bind(at, digest.data(), static_cast<int>(digest.size()));
+}
+
+std::optional<Sha256Digest> ReadDigest(const SQLite::Column& column) {
+  Sha256Digest digest{};
+  if (column.isNull() || column.getBytes() != static_cast<int>(digest.size())) return std::nullopt;
+  const auto* bytes = static_cast<const uint8_t*>(column.getBlob());
+  std::copy(bytes, bytes + digest.size(), digest.begin());
+  return digest;
+}
+
+}  // namespace vellmora::index

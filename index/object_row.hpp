@@ -1,0 +1,65 @@
+#pragma once
+
+// An object's row of the index, mapped once. One list in object_row.cpp
+// names each column of the objects table beside the member that fills it;
+// the table's definition, the statements that write, copy and read the
+// rows, and the binding and reading of a row are all made from that list,
+// so that a field of an object is added in one place and is bound and read
+// at the same position everywhere.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/sha256.hpp"
+#include "reader/object_file.hpp"
+
+namespace vellmora::index {
+
+// What an object's row holds beside its id and its file's id.
+struct ObjectRow {
+  ObjectEntry object;
+  std::optional<Sha256Digest> thumbnail;  // the digest of the picture it shows
+};
+
+// How many columns an object's row has beside its id and its file's id.
+int ObjectColumnCount();
+
+// Those columns, in their order, joined by ", ", each after `table`
+// ("o." gives "o.idx, o.name, ...").
+std::string ObjectColumns(std::string_view table = "");
+
+// Binds the columns of the row of `object` and `thumbnail` (an ObjectRow's
+// members) to the parameters from `first` on, in order.
+void BindObjectRow(SQLite::Statement& statement, int first, const ObjectEntry& object,
+                   const std::optional<Sha256Digest>& thumbnail);
+
+// Reads an object's row from the result columns from `first` (0-based) on,
+// in order.
+ObjectRow ReadObjectRow(SQLite::Statement& statement, int first);
+
+// The statements over the objects table and its full-text index, each made
+// from the row's map. The full-text table keeps no copy of its texts, so a
+// file's words are taken out with the same values they were added with.
+enum class ObjectSql {
+  kCreateTable,    // the objects table and the index of a file's rows
+  kInsert,         // one row: the file's id as ?1, the columns from ?2 on
+  kCopyFile,       // the rows of file ?2 copied as rows of file ?1
+  kAddFileWords,   // the full-text rows of the objects of file ?1
+  kDropFileWords,  // those rows taken out again, before the objects go
+  kAddEveryWords,  // the full-text rows of every object, into a new table
+};
+std::string ObjectStatement(ObjectSql which);
+
+// The columns of the full-text table, as its definition names them: the
+// object's texts, then its file's path.
+std::string WordColumns();
+
+// A digest as a blob parameter, and read back from a column; nullopt for
+// NULL or for a blob of another length.
+void BindDigest(SQLite::Statement& statement, int at, const Sha256Digest& digest);
+std::optional<Sha256Digest> ReadDigest(const SQLite::Column& column);
+
+}  // namespace vellmora::index
