@@ -2,6 +2,7 @@
 // index holds, written without reading an object file again.
 #include <iostream>
 #include <map>
+#include <vector>
 
 #include "cli/catalogue_page.hpp"
 #include "cli/exit_status.hpp"
@@ -13,8 +14,9 @@ namespace vellmora::cli {
 
 namespace {
 
-// A file's share of the page from its rows: each distinct picture once.
-CatalogueFile FileFromIndex(SQLite::Database& db, const index::ListedFile& listed) {
+// A file's share of the page from its rows: each distinct thumbnail once.
+index::IndexResult<CatalogueFile> FileFromIndex(SQLite::Database& db,
+                                                const index::ListedFile& listed) {
   const Outcome outcome = OutcomeNamed(listed.status);
   CatalogueFile file{listed.path,
                      outcome == Outcome::kOk,
@@ -26,16 +28,25 @@ CatalogueFile FileFromIndex(SQLite::Database& db, const index::ListedFile& liste
   index::ObjectQuery query;
   query.sort = index::SortOrder::kFile;
   query.file_id = listed.id;
-  std::map<Sha256Digest, int> added;  // picture -> index into file.pictures
-  index::FindObjects(db, query, [&](const index::FoundObject& found) {
+  std::vector<index::FoundObject> objects;
+  const index::IndexResult<index::Done> found = index::FindObjects(
+      db, query, [&](const index::FoundObject& object) { objects.push_back(object); });
+  if (!found.ok()) return found.failure();
+  std::map<Sha256Digest, int> added;  // thumbnail -> index into file.pictures
+  for (const index::FoundObject& object : objects) {
     int picture = -1;
-    if (found.picture) {
-      const auto [it, is_new] = added.try_emplace(*found.picture, -1);
-      if (is_new) it->second = AddCataloguePicture(file, index::PicturePng(db, *found.picture));
+    if (object.thumbnail) {
+      const auto [it, is_new] = added.try_emplace(*object.thumbnail, -1);
+      if (is_new) {
+        const index::IndexResult<std::vector<uint8_t>> png =
+            index::PicturePng(db, *object.thumbnail);
+        if (!png.ok()) return png.failure();
+        it->second = AddCataloguePicture(file, png.value());
+      }
       picture = it->second;
     }
-    AddCatalogueCard(file, found.object, picture);
-  });
+    AddCatalogueCard(file, object.object, picture);
+  }
   return file;
 }
 
@@ -44,18 +55,19 @@ CatalogueFile FileFromIndex(SQLite::Database& db, const index::ListedFile& liste
 int RunCatalogueFromIndex(const std::string& db, const std::string& page_path, std::ostream& err) {
   OpenedIndex opened = OpenIndexFor("catalogue", db, index::OpenMode::kRead, err);
   if (!opened.db) return opened.status;
+  // The files are listed first, so that a read of a file's rows that fails
+  // can end the page there.
+  std::vector<index::ListedFile> files;
+  const index::IndexResult<index::Done> listed =
+      index::ForEachFile(*opened.db, [&](const index::ListedFile& file) { files.push_back(file); });
+  if (!listed.ok()) return ReportReadFailure("catalogue", opened, listed.failure(), err);
   CataloguePage page;
   bool all_loaded = true;
-  try {
-    index::ForEachFile(*opened.db, [&](const index::ListedFile& listed) {
-      const CatalogueFile file = FileFromIndex(*opened.db, listed);
-      all_loaded = all_loaded && file.loaded;
-      page.Add(file);
-    });
-  } catch (const SQLite::Exception& e) {
-    err << "vellmora catalogue: cannot read " << Printable(opened.path) << ": "
-        << Printable(e.what()) << "\n";
-    return ExitStatusFor(Ending::kUnusableIndex);
+  for (const index::ListedFile& listed_file : files) {
+    const index::IndexResult<CatalogueFile> file = FileFromIndex(*opened.db, listed_file);
+    if (!file.ok()) return ReportReadFailure("catalogue", opened, file.failure(), err);
+    all_loaded = all_loaded && file.value().loaded;
+    page.Add(file.value());
   }
   const OutcomeRecord written = page.Write(page_path);
   if (!written.ok()) {

@@ -48,7 +48,7 @@ Pieces Fill(std::string_view page, const std::map<std::string_view, Pieces>& val
 }
 
 // An object's card data as JSON text for the page's script block, without
-// its closing brace, so that the page can add the picture it numbers.
+// its closing brace, so that the page can add the thumbnail it numbers.
 std::string OpenCard(const std::string& file, const ObjectEntry& o) {
   std::string text = JsonForScriptBlock(web::CardFields(file, o));
   text.pop_back();  // the object's closing brace
@@ -119,7 +119,7 @@ void CataloguePage::Add(const CatalogueFile& file) {
   for (size_t i = 0; i < file.cards.size(); ++i) {
     const int shown = file.card_pictures[i];
     AppendListed(cards, file.cards[i]);
-    cards += ",\"picture\":";
+    cards += ",\"thumbnail\":";
     cards += shown < 0 ? "null" : std::to_string(numbers[static_cast<size_t>(shown)]);
     cards += '}';
     ++object_count_;

@@ -27,7 +27,7 @@ struct CatalogueFile {
   bool loaded = false;
   std::string reason;  // why a file that did not load is not shown
   // Per object: its JSON object without the closing brace and without the
-  // "picture" member, and the index into `pictures` of what it shows (-1
+  // "thumbnail" member, and the index into `pictures` of what it shows (-1
   // for no picture).
   std::vector<std::string> cards;
   std::vector<int> card_pictures;

@@ -37,7 +37,7 @@ std::string Json(const index::Duplicates& found) {
   for (const index::SameObjects& group : found.objects) {
     w.BeginObject();
     w.Field("name", group.name);
-    w.Field("thumbnail", HexDigest(group.picture));
+    w.Field("thumbnail", HexDigest(group.thumbnail));
     w.Key("paths");
     w.BeginArray();
     for (const std::string& path : group.paths) w.String(path);
@@ -75,15 +75,9 @@ std::string Table(const index::Duplicates& found) {
 int RunDuplicates(const DuplicatesOptions& options, std::ostream& out, std::ostream& err) {
   OpenedIndex opened = OpenIndexFor("duplicates", options.db, index::OpenMode::kRead, err);
   if (!opened.db) return opened.status;
-  index::Duplicates found;
-  try {
-    found = index::FindDuplicates(*opened.db);
-  } catch (const SQLite::Exception& e) {
-    err << "vellmora duplicates: cannot read " << Printable(opened.path) << ": "
-        << Printable(e.what()) << "\n";
-    return ExitStatusFor(Ending::kUnusableIndex);
-  }
-  const std::string text = options.format == "json" ? Json(found) : Table(found);
+  const index::IndexResult<index::Duplicates> found = index::FindDuplicates(*opened.db);
+  if (!found.ok()) return ReportReadFailure("duplicates", opened, found.failure(), err);
+  const std::string text = options.format == "json" ? Json(found.value()) : Table(found.value());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
   if (!out) {

@@ -4,6 +4,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "cli/csv.hpp"
 #include "cli/exit_status.hpp"
@@ -18,30 +21,34 @@ namespace vellmora::cli {
 
 namespace {
 
-// The names that --room or --type take: the text of each single bit and of none.
-std::string BitNames(std::string (*text_for)(uint8_t)) {
-  std::string names = "\"" + text_for(0) + "\"";
-  for (int bit = 0; bit < 8; ++bit)
-    names += ", \"" + text_for(static_cast<uint8_t>(1u << bit)) + "\"";
-  return names;
+// Names in quotes, joined by ", ": what an option takes.
+template <typename Names>
+std::string QuotedList(const Names& names) {
+  std::string list;
+  for (const std::string_view name : names) {
+    list += (list.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+  }
+  return list;
 }
 
-// Reads --room or --type into the query; false after saying what it takes.
-bool ReadBit(const std::string& option, const std::string& name,
-             std::optional<uint8_t> (*bit_named)(const std::string&),
-             std::string (*text_for)(uint8_t), std::optional<uint8_t>& bit, std::ostream& err) {
-  if (name.empty()) return true;
-  bit = bit_named(name);
-  if (bit) return true;
-  err << "vellmora find: " << option << " " << Printable(name) << " is none of "
-      << BitNames(text_for) << "\n";
-  return false;
-}
-
-index::SortOrder SortNamed(const std::string& sort) {
-  if (sort == "price") return index::SortOrder::kPrice;
-  if (sort == "file") return index::SortOrder::kFile;
-  return index::SortOrder::kName;
+// What the command line says that the search does not take.
+std::string Mistake(index::QueryPart wrong, const FindOptions& options) {
+  switch (wrong) {
+    case index::QueryPart::kRoom:
+      return "--room " + Printable(options.room) + " is none of " +
+             QuotedList(FlagChoices(FlagByte::kRoom));
+    case index::QueryPart::kType:
+      return "--type " + Printable(options.type) + " is none of " +
+             QuotedList(FlagChoices(FlagByte::kType));
+    case index::QueryPart::kSort:
+      return "--sort " + Printable(options.sort) + " is none of " + QuotedList(index::kSortNames);
+    case index::QueryPart::kLimit:
+      return "--limit " + Printable(options.limit) + " is not a whole number from 0";
+    case index::QueryPart::kWords:
+    case index::QueryPart::kOffset:
+      break;  // bounds that find does not set, and an offset it does not take
+  }
+  return "the search cannot be read";
 }
 
 void AppendNdjson(std::string& out, const index::FoundObject& found) {
@@ -50,9 +57,9 @@ void AppendNdjson(std::string& out, const index::FoundObject& found) {
   w.Field("file", found.path);
   WriteObjectFields(w, found.object);
   w.Key("thumbnail");
-  if (found.picture) {
+  if (found.thumbnail) {
     w.BeginObject();
-    w.Field("hash", HexDigest(*found.picture));
+    w.Field("hash", HexDigest(*found.thumbnail));
     w.Field("width", static_cast<int64_t>(found.width));
     w.Field("height", static_cast<int64_t>(found.height));
     w.EndObject();
@@ -72,14 +79,13 @@ void AppendTableRow(std::string& out, const index::FoundObject& found) {
 }  // namespace
 
 int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
-  index::ObjectQuery query;
-  query.words = options.words;
-  query.sort = SortNamed(options.sort);
-  query.limit = options.limit;
-  if (!ReadBit("--room", options.room, index::RoomBitNamed, RoomTextFor, query.room, err) ||
-      !ReadBit("--type", options.type, index::TypeBitNamed, TypeTextFor, query.type, err)) {
+  const auto read = index::ReadQuery(
+      {options.words, options.room, options.type, options.sort, "", options.limit}, {});
+  if (const auto* wrong = std::get_if<index::QueryPart>(&read)) {
+    err << "vellmora find: " << Mistake(*wrong, options) << "\n";
     return ExitStatusFor(Ending::kUsage);
   }
+  const index::ObjectQuery& query = std::get<index::ObjectQuery>(read);
   OpenedIndex opened = OpenIndexFor("find", options.db, index::OpenMode::kRead, err);
   if (!opened.db) return opened.status;
 
@@ -93,23 +99,19 @@ int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     text.clear();
   };
-  try {
-    index::FindObjects(*opened.db, query, [&](const index::FoundObject& found) {
-      if (options.format == "ndjson") {
-        AppendNdjson(text, found);
-      } else if (options.format == "csv") {
-        AppendCsvObjectRow(text, CsvLead(found.path, Outcome::kOk), found.object, found.width,
-                           found.height);
-      } else {
-        AppendTableRow(text, found);
-      }
-      if (text.size() > (1 << 16)) flush();
-    });
-  } catch (const SQLite::Exception& e) {
-    err << "vellmora find: cannot read " << Printable(opened.path) << ": " << Printable(e.what())
-        << "\n";
-    return ExitStatusFor(Ending::kUnusableIndex);
-  }
+  const index::IndexResult<index::Done> done =
+      index::FindObjects(*opened.db, query, [&](const index::FoundObject& found) {
+        if (options.format == "ndjson") {
+          AppendNdjson(text, found);
+        } else if (options.format == "csv") {
+          AppendCsvObjectRow(text, CsvLead(found.path, Outcome::kOk), found.object, found.width,
+                             found.height);
+        } else {
+          AppendTableRow(text, found);
+        }
+        if (text.size() > (1 << 16)) flush();
+      });
+  if (!done.ok()) return ReportReadFailure("find", opened, done.failure(), err);
   flush();
   out.flush();
   if (!out) {
@@ -126,19 +128,20 @@ void AddFindCommand(CLI::App& app, std::function<int()>& run) {
   command->add_option("WORDS", options->words,
                       "Words that an object's name, catalogue name, description or file must "
                       "hold (as the start of a word, any letter case)");
-  command->add_option(
-      "--room", options->room,
-      "Only objects for this room, one of " + BitNames(RoomTextFor) + " (any letter case)");
-  command->add_option(
-      "--type", options->type,
-      "Only objects of this type, one of " + BitNames(TypeTextFor) + " (any letter case)");
+  command->add_option("--room", options->room,
+                      "Only objects for this room, one of " +
+                          QuotedList(FlagChoices(FlagByte::kRoom)) + " (any letter case)");
+  command->add_option("--type", options->type,
+                      "Only objects of this type, one of " +
+                          QuotedList(FlagChoices(FlagByte::kType)) + " (any letter case)");
   command
       ->add_option("--sort", options->sort,
                    "name (default: by name, any letter case), price (lowest first) or file (by "
                    "path, then the objects in their order in the file)")
-      ->check(CLI::IsMember({"name", "price", "file"}));
-  command->add_option("--limit", options->limit, "At most N objects")
-      ->check(CLI::Range(int64_t{0}, INT64_MAX));
+      ->check(CLI::IsMember(
+          std::vector<std::string>(index::kSortNames.begin(), index::kSortNames.end())));
+  command->add_option("--limit", options->limit, "At most N objects (a whole number from 0)")
+      ->type_name("INT");
   command
       ->add_option("--format", options->format,
                    "table (default); ndjson: one JSON object per object, with its file and "

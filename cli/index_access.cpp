@@ -27,6 +27,13 @@ OpenedIndex OpenIndexFor(const std::string& command, const std::string& db, inde
   return opened;
 }
 
+int ReportReadFailure(const std::string& command, const OpenedIndex& opened,
+                      const index::IndexFailure& failure, std::ostream& err) {
+  err << "vellmora " << command << ": cannot read " << Printable(opened.path) << ": "
+      << Printable(failure.message) << "\n";
+  return ExitStatusFor(Ending::kUnusableIndex);
+}
+
 void AddDbOption(CLI::App& command, std::string& db) {
   command.add_option("--db", db,
                      "The index (default: $XDG_CACHE_HOME/vellmora/index.sqlite, or "

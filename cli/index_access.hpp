@@ -10,6 +10,7 @@
 #include <string>
 
 #include "index/index_database.hpp"
+#include "index/index_result.hpp"
 
 namespace vellmora::cli {
 
@@ -21,5 +22,10 @@ struct OpenedIndex {
 
 OpenedIndex OpenIndexFor(const std::string& command, const std::string& db, index::OpenMode mode,
                          std::ostream& err, index::OpenNotes* notes = nullptr);
+
+// Says that a read of the opened index failed ("vellmora find: cannot read
+// PATH: why"); returns the exit status for it.
+int ReportReadFailure(const std::string& command, const OpenedIndex& opened,
+                      const index::IndexFailure& failure, std::ostream& err);
 
 }  // namespace vellmora::cli

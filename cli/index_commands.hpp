@@ -38,7 +38,7 @@ struct FindOptions {
   std::string room;
   std::string type;
   std::string sort = "name";
-  int64_t limit = -1;
+  std::string limit;  // empty: every match
   std::string format = "table";
   std::string db;
 };

@@ -1,6 +1,10 @@
 #include "index/duplicates.hpp"
 
 #include <algorithm>
+#include <optional>
+
+#include "index/object_row.hpp"
+#include "index/read_guard.hpp"
 
 namespace vellmora::index {
 
@@ -45,13 +49,11 @@ std::vector<SameObjects> SameObjectGroups(SQLite::Database& db) {
   std::vector<SameObjects> groups;
   while (s.executeStep()) {
     const std::string name = s.getColumn(0).getString();
-    const SQLite::Column hash = s.getColumn(1);
-    Sha256Digest picture{};
-    const auto* bytes = static_cast<const uint8_t*>(hash.getBlob());
-    std::copy_n(bytes, std::min<size_t>(picture.size(), static_cast<size_t>(hash.getBytes())),
-                picture.begin());
-    if (groups.empty() || groups.back().name != name || groups.back().picture != picture) {
-      groups.push_back({name, picture, {}});
+    // A digest of another length is none the index writes.
+    const std::optional<Sha256Digest> thumbnail = ReadDigest(s.getColumn(1));
+    if (!thumbnail) continue;
+    if (groups.empty() || groups.back().name != name || groups.back().thumbnail != *thumbnail) {
+      groups.push_back({name, *thumbnail, {}});
     }
     std::vector<std::string>& paths = groups.back().paths;
     std::string path = s.getColumn(2).getString();
@@ -62,8 +64,8 @@ std::vector<SameObjects> SameObjectGroups(SQLite::Database& db) {
 
 }  // namespace
 
-Duplicates FindDuplicates(SQLite::Database& db) {
-  return {SameFileGroups(db), SameObjectGroups(db)};
+IndexResult<Duplicates> FindDuplicates(SQLite::Database& db) {
+  return Guarded<Duplicates>([&] { return Duplicates{SameFileGroups(db), SameObjectGroups(db)}; });
 }
 
 }  // namespace vellmora::index

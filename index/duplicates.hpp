@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/sha256.hpp"
+#include "index/index_result.hpp"
 
 namespace vellmora::index {
 
@@ -26,7 +27,7 @@ struct SameFiles {
 // the same thumbnail pixels; each file once, in path order.
 struct SameObjects {
   std::string name;
-  Sha256Digest picture{};
+  Sha256Digest thumbnail{};  // the digest of its pixels
   std::vector<std::string> paths;
 };
 
@@ -35,6 +36,6 @@ struct Duplicates {
   std::vector<SameObjects> objects;  // by name
 };
 
-Duplicates FindDuplicates(SQLite::Database& db);
+IndexResult<Duplicates> FindDuplicates(SQLite::Database& db);
 
 }  // namespace vellmora::index

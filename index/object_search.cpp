@@ -2,27 +2,27 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <memory>
+#include <utility>
 
-#include "base/case_fold.hpp"
-#include "index/index_words.hpp"
 #include "index/match_set.hpp"
-#include "index/word_splitter.hpp"
-#include "reader/resources.hpp"
+#include "index/object_row.hpp"
+#include "index/query_words.hpp"
+#include "index/read_guard.hpp"
 
 namespace vellmora::index {
 
 namespace {
 
-using Matches = ObjectSearch::Matches;
+// What the words leave: every object (no words), few matches, read from
+// the full-text index and sorted, or many, read into a set by which the
+// objects are walked in order.
+enum class Matches { kAll, kFew, kMany };
 
 // The objects that match, listed with their file and picture or counted:
 // the filters, and the words' clause only when there are words.
-constexpr const char* kColumns =
-    "SELECT f.path, o.idx, o.name, o.object_id, o.offset, o.catalog_id, o.catalog_index, "
-    "o.thumb_index, o.picture, o.price, o.room_flags, o.type_flags, o.room, o.type, "
-    "o.catalog_name, o.catalog_desc, o.picture_hash, p.width, p.height ";
+std::string Columns() {
+  return "SELECT f.path, " + ObjectColumns("o.") + ", p.width, p.height ";
+}
 constexpr const char* kDetails =
     "JOIN files f ON f.id = o.file_id LEFT JOIN pictures p ON p.hash = o.picture_hash ";
 constexpr const char* kCounted = "SELECT count(*) FROM objects o ";
@@ -79,11 +79,9 @@ std::string Statement(const ObjectQuery& query, Matches matches) {
       std::string(kFilters) + (query.file_id ? kOfFile : "") + WordsClause(matches);
   const std::string order = OrderBy(query.sort);
   if (query.limit < 0) {
-    return kColumns + std::string("FROM objects o ") + kDetails + where + order +
-           "LIMIT -1 OFFSET ?5";
+    return Columns() + "FROM objects o " + kDetails + where + order + "LIMIT -1 OFFSET ?5";
   }
-  return kColumns +
-         std::string("FROM (SELECT o.id AS id FROM objects o JOIN files f ON f.id = o.file_id ") +
+  return Columns() + "FROM (SELECT o.id AS id FROM objects o JOIN files f ON f.id = o.file_id " +
          where + order + "LIMIT ?4 OFFSET ?5) page JOIN objects o ON o.id = page.id " + kDetails +
          order;
 }
@@ -96,15 +94,6 @@ void BindBit(SQLite::Statement& s, int at, const std::optional<uint8_t>& bit) {
   }
 }
 
-std::optional<uint8_t> BitNamed(const std::string& name, std::string (*text_for)(uint8_t)) {
-  if (SameFolded(name, text_for(0))) return 0;
-  for (int bit = 0; bit < 8; ++bit) {
-    const auto value = static_cast<uint8_t>(1u << bit);
-    if (SameFolded(name, text_for(value))) return value;
-  }
-  return std::nullopt;
-}
-
 // vellmora_matched(id): whether the object `id` is in the match set of the
 // search that registered the function.
 void Matched(sqlite3_context* context, int, sqlite3_value** args) {
@@ -112,115 +101,47 @@ void Matched(sqlite3_context* context, int, sqlite3_value** args) {
   sqlite3_result_int(context, set->Has(sqlite3_value_int64(args[0])) ? 1 : 0);
 }
 
-// Whether the word is one letter (one character of UTF-8).
-bool OneLetter(const std::string& word) {
-  return !word.empty() && std::count_if(word.begin(), word.end(), [](char c) {
-                            return (static_cast<uint8_t>(c) & 0xC0) != 0x80;
-                          }) == 1;
-}
-
+// A match from its row of the search's statement: the path, the object's
+// row (object_row.hpp), and the thumbnail's size.
 FoundObject RowToObject(SQLite::Statement& s) {
   FoundObject found;
   found.path = s.getColumn(0).getString();
-  ObjectEntry& o = found.object;
-  o.index = s.getColumn(1).getInt();
-  o.name = s.getColumn(2).getString();
-  o.id = static_cast<int16_t>(s.getColumn(3).getInt());
-  o.offset = s.getColumn(4).getInt();
-  o.catalog_id = static_cast<int16_t>(s.getColumn(5).getInt());
-  o.catalog_index = s.getColumn(6).getInt();
-  o.thumb_index = static_cast<int16_t>(s.getColumn(7).getInt());
-  o.picture = s.getColumn(8).getInt();
-  o.price = static_cast<int16_t>(s.getColumn(9).getInt());
-  o.room_flags = static_cast<uint8_t>(s.getColumn(10).getInt());
-  o.type_flags = static_cast<uint8_t>(s.getColumn(11).getInt());
-  o.room = s.getColumn(12).getString();
-  o.type = s.getColumn(13).getString();
-  o.catalog_name = s.getColumn(14).getString();
-  o.catalog_desc = s.getColumn(15).getString();
-  const SQLite::Column hash = s.getColumn(16);
-  if (!hash.isNull() && hash.getBytes() == static_cast<int>(Sha256Digest().size())) {
-    Sha256Digest digest{};
-    const auto* bytes = static_cast<const uint8_t*>(hash.getBlob());
-    std::copy(bytes, bytes + digest.size(), digest.begin());
-    found.picture = digest;
-    found.width = s.getColumn(17).getInt();
-    found.height = s.getColumn(18).getInt();
+  ObjectRow row = ReadObjectRow(s, 1);
+  found.object = std::move(row.object);
+  found.thumbnail = row.thumbnail;
+  if (found.thumbnail) {
+    const int size_at = 1 + ObjectColumnCount();
+    found.width = s.getColumn(size_at).getInt();
+    found.height = s.getColumn(size_at + 1).getInt();
   }
   return found;
 }
 
-}  // namespace
+// A search of the index: the words are looked up once, and then the
+// matches and their count are read. Throws SQLite::Exception; the public
+// calls below give that as their result's failure.
+class ObjectSearch {
+ public:
+  ObjectSearch(SQLite::Database& db, const ObjectQuery& query);
+  ~ObjectSearch();
+  ObjectSearch(const ObjectSearch&) = delete;
+  ObjectSearch& operator=(const ObjectSearch&) = delete;
 
-std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std::string>& args) {
-  std::vector<std::string> words;
-  if (args.empty()) return words;
-  WordSplitter splitter(db.getHandle());
-  for (const std::string& arg : args) {
-    size_t at = 0;
-    while (at < arg.size()) {
-      const size_t start = arg.find_first_not_of(" \t\r\n\f\v", at);
-      if (start == std::string::npos) break;
-      size_t end = arg.find_first_of(" \t\r\n\f\v", start);
-      if (end == std::string::npos) end = arg.size();
-      std::vector<std::string> split =
-          splitter.Split(std::string_view(arg).substr(start, end - start));
-      if (split.empty()) split.emplace_back();
-      words.insert(words.end(), split.begin(), split.end());
-      at = end;
-    }
-  }
-  return words;
-}
+  // Calls `found` for each match in order.
+  void ForEach(const std::function<void(const FoundObject&)>& found);
+  // How many objects match, whatever the query's limit and offset.
+  int64_t Count();
 
-std::vector<QueryWord> QueryWords(SQLite::Database& db, const std::vector<std::string>& words) {
-  std::vector<QueryWord> out;
-  for (const std::string& word : words) {
-    QueryWord query_word{word, {}, 0};
-    if (!word.empty() && !OneLetter(word)) {
-      std::optional<IndexWords> found = IndexWordsBeginning(db, word, kMostIndexWords);
-      if (found) {
-        query_word.index_words = std::move(found->words);
-        query_word.holders = found->holders;
-      }
-    }
-    out.push_back(std::move(query_word));
-  }
-  return out;
-}
+ private:
+  void Bind(SQLite::Statement& statement) const;
 
-std::string FtsQuery(const std::vector<QueryWord>& words) {
-  const auto quoted = [](const std::string& word) {
-    std::string out = "\"";
-    for (const char c : word) {
-      if (c == '"') out += '"';
-      out += c;
-    }
-    return out + '"';
-  };
-  // Joined by AND: FTS5 takes no group in parentheses beside another word
-  // without it.
-  std::string query;
-  for (const QueryWord& word : words) {
-    // The empty word matches nothing alone and is passed over beside
-    // others, as a piece of no letters or digits was before it was split.
-    if (word.word.empty()) continue;
-    if (!query.empty()) query += " AND ";
-    if (word.index_words.empty()) {
-      query += quoted(word.word) + '*';
-    } else if (word.index_words.size() == 1) {
-      query += quoted(word.index_words[0]);
-    } else {
-      query += '(';
-      for (size_t k = 0; k < word.index_words.size(); ++k) {
-        query += (k == 0 ? "" : " OR ") + quoted(word.index_words[k]);
-      }
-      query += ')';
-    }
-  }
-  if (query.empty() && !words.empty()) return "\"\"";
-  return query;
-}
+  SQLite::Database& db_;
+  ObjectQuery query_;
+  std::string words_;
+  Matches matches_ = Matches::kAll;
+  MatchSet matched_;
+  bool all_matches_read_ = false;  // matched_ and its count are whole
+};
 
 ObjectSearch::ObjectSearch(SQLite::Database& db, const ObjectQuery& query)
     : db_(db), query_(query) {
@@ -284,39 +205,47 @@ int64_t ObjectSearch::Count() {
   return s.getColumn(0).getInt64();
 }
 
-void FindObjects(SQLite::Database& db, const ObjectQuery& query,
-                 const std::function<void(const FoundObject&)>& found) {
-  ObjectSearch(db, query).ForEach(found);
+}  // namespace
+
+IndexResult<Done> FindObjects(SQLite::Database& db, const ObjectQuery& query,
+                              const std::function<void(const FoundObject&)>& found) {
+  return Guarded<Done>([&] {
+    ObjectSearch(db, query).ForEach(found);
+    return Done{};
+  });
 }
 
-int64_t CountObjects(SQLite::Database& db, const ObjectQuery& query) {
-  return ObjectSearch(db, query).Count();
+IndexResult<int64_t> FindAndCountObjects(SQLite::Database& db, const ObjectQuery& query,
+                                         const std::function<void(const FoundObject&)>& found) {
+  return Guarded<int64_t>([&] {
+    ObjectSearch search(db, query);
+    if (query.limit != 0) search.ForEach(found);
+    return search.Count();
+  });
 }
 
-void ForEachFile(SQLite::Database& db, const std::function<void(const ListedFile&)>& listed) {
-  SQLite::Statement s(db, "SELECT id, path, status, error FROM files ORDER BY path");
-  while (s.executeStep()) {
-    const SQLite::Column error = s.getColumn(3);
-    listed({s.getColumn(0).getInt64(), s.getColumn(1).getString(), s.getColumn(2).getString(),
-            error.isNull() ? std::string() : error.getString()});
-  }
+IndexResult<Done> ForEachFile(SQLite::Database& db,
+                              const std::function<void(const ListedFile&)>& listed) {
+  return Guarded<Done>([&] {
+    SQLite::Statement s(db, "SELECT id, path, status, error FROM files ORDER BY path");
+    while (s.executeStep()) {
+      const SQLite::Column error = s.getColumn(3);
+      listed({s.getColumn(0).getInt64(), s.getColumn(1).getString(), s.getColumn(2).getString(),
+              error.isNull() ? std::string() : error.getString()});
+    }
+    return Done{};
+  });
 }
 
-std::vector<uint8_t> PicturePng(SQLite::Database& db, const Sha256Digest& hash) {
-  SQLite::Statement s(db, "SELECT png FROM pictures WHERE hash = ?");
-  s.bind(1, hash.data(), static_cast<int>(hash.size()));
-  if (!s.executeStep()) return {};
-  const SQLite::Column png = s.getColumn(0);
-  const auto* bytes = static_cast<const uint8_t*>(png.getBlob());
-  return std::vector<uint8_t>(bytes, bytes + png.getBytes());
-}
-
-std::optional<uint8_t> RoomBitNamed(const std::string& name) {
-  return BitNamed(name, RoomTextFor);
-}
-
-std::optional<uint8_t> TypeBitNamed(const std::string& name) {
-  return BitNamed(name, TypeTextFor);
+IndexResult<std::vector<uint8_t>> PicturePng(SQLite::Database& db, const Sha256Digest& hash) {
+  return Guarded<std::vector<uint8_t>>([&] {
+    SQLite::Statement s(db, "SELECT png FROM pictures WHERE hash = ?");
+    BindDigest(s, 1, hash);
+    if (!s.executeStep()) return std::vector<uint8_t>();
+    const SQLite::Column png = s.getColumn(0);
+    const auto* bytes = static_cast<const uint8_t*>(png.getBlob());
+    return std::vector<uint8_t>(bytes, bytes + png.getBytes());
+  });
 }
 
 }  // namespace vellmora::index

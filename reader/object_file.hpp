@@ -44,6 +44,8 @@ struct ObjectEntry {
   std::string type;
   std::string catalog_name;
   std::string catalog_desc;
+
+  bool operator==(const ObjectEntry&) const = default;
 };
 
 // A bitmap entry of the map with the low 16 bits of its chunk's size.

@@ -109,20 +109,28 @@ void ReadBitmapList(FileReader& file, int32_t list, std::vector<ChunkRecord>& bi
   }
 }
 
-// Texts of the single bits 1, 2, 4, ... 128, lowest first.
-using BitTexts = std::array<std::string_view, 8>;
-constexpr BitTexts kRoomBits = {"Kitchen", "Bedroom",     "Bathroom", "Living Room",
-                                "Outside", "Dining Room", "Misc",     "Study"};
-constexpr BitTexts kTypeBits = {"Seating",  "Surfaces",   "Appliances", "Electronics",
-                                "Plumbing", "Decorative", "Misc",       "Lighting"};
+constexpr std::array<std::string_view, kFlagChoices> kRoomChoices = {
+    "Not Listed", "Kitchen",     "Bedroom", "Bathroom", "Living Room",
+    "Outside",    "Dining Room", "Misc",    "Study"};
+constexpr std::array<std::string_view, kFlagChoices> kTypeChoices = {
+    "Not Listed", "Seating",    "Surfaces", "Appliances", "Electronics",
+    "Plumbing",   "Decorative", "Misc",     "Lighting"};
 
-std::string FlagsText(uint8_t flags, const BitTexts& bits) {
-  if (flags == 0) return "Not Listed";
+std::vector<std::string> FlagNames(uint8_t flags, FlagByte byte) {
+  const auto& choices = FlagChoices(byte);
+  if (flags == 0) return {std::string(choices[0])};
+  std::vector<std::string> names;
+  for (size_t k = 1; k < choices.size(); ++k) {
+    if ((flags & FlagOfChoice(k)) != 0) names.emplace_back(choices[k]);
+  }
+  return names;
+}
+
+std::string FlagsText(uint8_t flags, FlagByte byte) {
   std::string text;
-  for (int bit = 0; bit < 8; ++bit) {
-    if ((flags & (1u << bit)) == 0) continue;
+  for (const std::string& name : FlagNames(flags, byte)) {
     if (!text.empty()) text += ", ";
-    text += bits[bit];
+    text += name;
   }
   return text;
 }
@@ -191,33 +199,28 @@ std::vector<uint8_t> BitmapData(FileReader& file, int64_t chunk) {
   return file.Bytes(chunk + iff::kChunkHeaderSize, size - iff::kChunkHeaderSize);
 }
 
+const std::array<std::string_view, kFlagChoices>& FlagChoices(FlagByte byte) {
+  return byte == FlagByte::kRoom ? kRoomChoices : kTypeChoices;
+}
+
+uint8_t FlagOfChoice(size_t k) {
+  return k == 0 ? 0 : static_cast<uint8_t>(1u << (k - 1));
+}
+
 std::string RoomTextFor(uint8_t room) {
-  return FlagsText(room, kRoomBits);
+  return FlagsText(room, FlagByte::kRoom);
 }
 
 std::string TypeTextFor(uint8_t type) {
-  return FlagsText(type, kTypeBits);
+  return FlagsText(type, FlagByte::kType);
 }
-
-namespace {
-
-std::vector<std::string> BitNames(uint8_t flags, std::string (*text_for)(uint8_t)) {
-  if (flags == 0) return {text_for(0)};
-  std::vector<std::string> names;
-  for (int bit = 0; bit < 8; ++bit) {
-    if (flags & (1u << bit)) names.push_back(text_for(static_cast<uint8_t>(1u << bit)));
-  }
-  return names;
-}
-
-}  // namespace
 
 std::vector<std::string> RoomNames(uint8_t flags) {
-  return BitNames(flags, RoomTextFor);
+  return FlagNames(flags, FlagByte::kRoom);
 }
 
 std::vector<std::string> TypeNames(uint8_t flags) {
-  return BitNames(flags, TypeTextFor);
+  return FlagNames(flags, FlagByte::kType);
 }
 
 int32_t LinkedIndex(int16_t catalog_id, const std::vector<ChunkRecord>& entries) {

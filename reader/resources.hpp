@@ -7,8 +7,11 @@
 // (object_file.hpp) are both made of these steps, so the file layout
 // (iff_layout.hpp) is read in one place.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/file_reader.hpp"
@@ -77,6 +80,20 @@ CatalogTexts NoCatalogTexts();
 // The data of the bitmap chunk at `chunk`: the low 16 bits of its size, less
 // the header, cut at the end of the file.
 std::vector<uint8_t> BitmapData(FileReader& file, int64_t chunk);
+
+// The two bytes of an object whose bits each have a text.
+enum class FlagByte { kRoom, kType };
+
+// The texts of a room or type byte's single bits and of the byte with none
+// set: the text of no bit first, then each bit's, lowest bit first. The one
+// table of these names: the details area shows them, the web pages list
+// them, and a search's room and type filters take them.
+inline constexpr size_t kFlagChoices = 9;
+const std::array<std::string_view, kFlagChoices>& FlagChoices(FlagByte byte);
+
+// The byte that choice k of FlagChoices stands for: 0 for the first, then
+// bit k - 1 alone.
+uint8_t FlagOfChoice(size_t k);
 
 // The text shown for a room or type byte: the table's row for 0 or a single
 // bit, or else the texts of its set bits in ascending order joined by ", ".

@@ -1,8 +1,9 @@
 #include "serve/api.hpp"
 
-#include <charconv>
 #include <nlohmann/json.hpp>
-#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "base/outcome.hpp"
 #include "base/sha256.hpp"
@@ -31,170 +32,115 @@ ApiReply BadRequest(const std::string& message) {
   return {400, ErrorBody(message)};
 }
 
-// The last value of a parameter, or nullopt when it is absent or empty.
-std::optional<std::string> Param(const Params& params, const std::string& name) {
+// The last value of a parameter; empty when it is absent.
+std::string Param(const Params& params, const std::string& name) {
   const auto range = params.equal_range(name);
-  if (range.first == range.second) return std::nullopt;
-  const std::string& value = std::prev(range.second)->second;
-  if (value.empty()) return std::nullopt;
-  return value;
+  return range.first == range.second ? std::string() : std::prev(range.second)->second;
 }
 
-// A whole number in [0, most]; nullopt for anything else (signs, spaces,
-// overflow, fractions).
-std::optional<int64_t> WholeNumber(const std::string& text, int64_t most) {
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > most) {
-    return std::nullopt;
+// "a, b or c"
+std::string OneOf(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t k = 0; k < names.size(); ++k) {
+    text += (k == 0 ? "" : k + 1 == names.size() ? " or " : ", ") + names[k];
   }
-  return value;
+  return text;
 }
 
-// Reads `offset` and `limit`; the limit is capped at `cap` and defaults to it.
-bool ReadPage(const Params& params, int64_t cap, int64_t& offset, int64_t& limit,
-              std::string& error) {
-  // Past this no index holds anything; it keeps the sum with the limit far
-  // from overflowing.
-  constexpr int64_t kFurthest = int64_t{1} << 48;
-  offset = 0;
-  limit = cap;
-  if (const auto text = Param(params, "offset")) {
-    const auto value = WholeNumber(*text, kFurthest);
-    if (!value) {
-      error = "offset must be a whole number from 0";
-      return false;
-    }
-    offset = *value;
+// Why a request's search or page is refused, named by its parameter.
+std::string Mistake(index::QueryPart wrong) {
+  switch (wrong) {
+    case index::QueryPart::kWords:
+      return "q is longer than " + std::to_string(kLongestQuery) + " bytes";
+    case index::QueryPart::kRoom:
+      return "room is not one of the names /api/filters gives";
+    case index::QueryPart::kType:
+      return "type is not one of the names /api/filters gives";
+    case index::QueryPart::kSort:
+      return "sort must be " +
+             OneOf(std::vector<std::string>(index::kSortNames.begin(), index::kSortNames.end()));
+    case index::QueryPart::kOffset:
+      return "offset must be a whole number from 0";
+    case index::QueryPart::kLimit:
+      break;
   }
-  if (const auto text = Param(params, "limit")) {
-    const auto value = WholeNumber(*text, INT64_MAX);
-    if (!value) {
-      // A number too large for 64 bits is still a limit past the cap.
-      const bool digits = text->find_first_not_of("0123456789") == std::string::npos;
-      if (!digits) {
-        error = "limit must be a whole number from 0";
-        return false;
-      }
-      limit = cap;
-    } else {
-      limit = std::min(*value, cap);
-    }
-  }
-  return true;
-}
-
-index::SortOrder SortNamed(const std::string& name, bool& known) {
-  known = true;
-  if (name == "name") return index::SortOrder::kName;
-  if (name == "price") return index::SortOrder::kPrice;
-  if (name == "file") return index::SortOrder::kFile;
-  known = false;
-  return index::SortOrder::kName;
-}
-
-// Reads room or type: the text of one bit, or of none.
-bool ReadBit(const Params& params, const std::string& name,
-             std::optional<uint8_t> (*bit_named)(const std::string&), std::optional<uint8_t>& bit,
-             std::string& error) {
-  const auto text = Param(params, name);
-  if (!text) return true;
-  bit = bit_named(*text);
-  if (!bit) error = name + " is not one of the names /api/filters gives";
-  return bit.has_value();
-}
-
-// The query of an objects request; false with the reason when a parameter
-// is out of its bounds.
-bool ReadObjectQuery(const Params& params, index::ObjectQuery& query, std::string& error) {
-  if (const auto q = Param(params, "q")) {
-    if (q->size() > kLongestQuery) {
-      error = "q is longer than " + std::to_string(kLongestQuery) + " bytes";
-      return false;
-    }
-    query.words = {*q};
-  }
-  if (const auto sort = Param(params, "sort")) {
-    bool known = false;
-    query.sort = SortNamed(*sort, known);
-    if (!known) {
-      error = "sort must be name, price or file";
-      return false;
-    }
-  }
-  return ReadBit(params, "room", index::RoomBitNamed, query.room, error) &&
-         ReadBit(params, "type", index::TypeBitNamed, query.type, error) &&
-         ReadPage(params, kMostObjects, query.offset, query.limit, error);
+  return "limit must be a whole number from 0";
 }
 
 json Card(const index::FoundObject& found) {
   json card = web::CardFields(found.path, found.object);
-  card["picture"] = found.picture ? json(HexDigest(*found.picture)) : json(nullptr);
+  card["thumbnail"] = found.thumbnail ? json(HexDigest(*found.thumbnail)) : json(nullptr);
   return card;
 }
 
-// The texts of single bits, the text of no bit first.
-std::vector<std::string> BitTexts(std::string (*text_for)(uint8_t)) {
-  std::vector<std::string> texts = {text_for(0)};
-  for (int bit = 0; bit < 8; ++bit) texts.push_back(text_for(static_cast<uint8_t>(1u << bit)));
-  return texts;
+// The texts a room or type filter takes, the text of no bit first.
+std::vector<std::string> Choices(FlagByte byte) {
+  const auto& choices = FlagChoices(byte);
+  return std::vector<std::string>(choices.begin(), choices.end());
 }
 
 }  // namespace
 
-ApiReply Objects(SQLite::Database& db, const Params& params) {
-  index::ObjectQuery query;
-  std::string error;
-  if (!ReadObjectQuery(params, query, error)) return BadRequest(error);
-  index::ObjectSearch search(db, query);
+index::IndexResult<ApiReply> Objects(SQLite::Database& db, const Params& params) {
+  const std::string q = Param(params, "q");
+  const auto read =
+      index::ReadQuery({q.empty() ? std::vector<std::string>() : std::vector{q},
+                        Param(params, "room"), Param(params, "type"), Param(params, "sort"),
+                        Param(params, "offset"), Param(params, "limit")},
+                       {kMostObjects, kLongestQuery});
+  if (const auto* wrong = std::get_if<index::QueryPart>(&read)) return BadRequest(Mistake(*wrong));
+  const index::ObjectQuery& query = std::get<index::ObjectQuery>(read);
   json cards = json::array();
-  if (query.limit > 0) {
-    search.ForEach([&](const index::FoundObject& found) { cards.push_back(Card(found)); });
-  }
-  return Ok({{"total", search.Count()},
+  const index::IndexResult<int64_t> total = index::FindAndCountObjects(
+      db, query, [&](const index::FoundObject& found) { cards.push_back(Card(found)); });
+  if (!total.ok()) return total.failure();
+  return Ok({{"total", total.value()},
              {"offset", query.offset},
              {"limit", query.limit},
              {"objects", std::move(cards)}});
 }
 
-ApiReply Files(SQLite::Database& db, const Params& params) {
-  int64_t offset = 0, limit = 0;
-  std::string error;
-  if (!ReadPage(params, kMostFiles, offset, limit, error)) return BadRequest(error);
-  const auto rejected_text = Param(params, "rejected");
-  const bool only_rejected = rejected_text && *rejected_text == "1";
+index::IndexResult<ApiReply> Files(SQLite::Database& db, const Params& params) {
+  const auto read = index::ReadPage(Param(params, "offset"), Param(params, "limit"), kMostFiles);
+  if (const auto* wrong = std::get_if<index::QueryPart>(&read)) return BadRequest(Mistake(*wrong));
+  const index::Page page = std::get<index::Page>(read);
+  const bool only_rejected = Param(params, "rejected") == "1";
   json files = json::array();
   int64_t total = 0;
-  index::ForEachFile(db, [&](const index::ListedFile& listed) {
-    const Outcome outcome = OutcomeNamed(listed.status);
-    if (only_rejected && outcome == Outcome::kOk) return;
-    if (total >= offset && total - offset < limit) {
-      files.push_back({{"file", listed.path},
-                       {"status", listed.status},
-                       {"reason", RejectionReason({outcome, listed.path, listed.error})}});
-    }
-    ++total;
-  });
+  const index::IndexResult<index::Done> listed =
+      index::ForEachFile(db, [&](const index::ListedFile& listed_file) {
+        const Outcome outcome = OutcomeNamed(listed_file.status);
+        if (only_rejected && outcome == Outcome::kOk) return;
+        if (total >= page.offset && total - page.offset < page.limit) {
+          files.push_back(
+              {{"file", listed_file.path},
+               {"status", listed_file.status},
+               {"reason", RejectionReason({outcome, listed_file.path, listed_file.error})}});
+        }
+        ++total;
+      });
+  if (!listed.ok()) return listed.failure();
   return Ok({{"total", total}, {"files", std::move(files)}});
 }
 
-ApiReply Duplicates(SQLite::Database& db) {
-  const index::Duplicates found = index::FindDuplicates(db);
+index::IndexResult<ApiReply> Duplicates(SQLite::Database& db) {
+  const index::IndexResult<index::Duplicates> found = index::FindDuplicates(db);
+  if (!found.ok()) return found.failure();
   json files = json::array();
-  for (const index::SameFiles& group : found.files) {
+  for (const index::SameFiles& group : found.value().files) {
     files.push_back(
         {{"size", group.size}, {"bytes_freed", group.BytesFreed()}, {"paths", group.paths}});
   }
   json objects = json::array();
-  for (const index::SameObjects& group : found.objects) {
+  for (const index::SameObjects& group : found.value().objects) {
     objects.push_back(
-        {{"name", group.name}, {"picture", HexDigest(group.picture)}, {"paths", group.paths}});
+        {{"name", group.name}, {"thumbnail", HexDigest(group.thumbnail)}, {"paths", group.paths}});
   }
   return Ok({{"files", std::move(files)}, {"objects", std::move(objects)}});
 }
 
 ApiReply Filters() {
-  return Ok({{"rooms", BitTexts(RoomTextFor)}, {"types", BitTexts(TypeTextFor)}});
+  return Ok({{"rooms", Choices(FlagByte::kRoom)}, {"types", Choices(FlagByte::kType)}});
 }
 
 ApiReply Progress(const IndexProgress& progress) {

@@ -1,16 +1,19 @@
 #pragma once
 
 // The web app's JSON API, answered from the index: each function takes the
-// request's query parameters and gives the status and the JSON body. A
-// parameter out of its bounds is a 400 with a message that names the
-// parameter; nothing of the database, its paths or its statements is ever
-// in a message.
+// request's query parameters and gives the status and the JSON body, or,
+// from the index, the failure of a read that did not go through. A search
+// is read as `vellmora find` reads it (index/object_query.hpp); a parameter
+// out of its bounds is a 400 with a message that names the parameter;
+// nothing of the database, its paths or its statements is ever in a
+// message.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <map>
 #include <string>
 
+#include "index/index_result.hpp"
 #include "serve/index_progress.hpp"
 
 namespace vellmora::serve {
@@ -31,16 +34,16 @@ inline constexpr size_t kLongestQuery = 512;
 // /api/objects?q=&room=&type=&sort=name|price|file&offset=&limit=
 // {"total", "offset", "limit", "objects": [card, ...]}: the objects that
 // match, a page of them, and how many match in all.
-ApiReply Objects(SQLite::Database& db, const Params& params);
+index::IndexResult<ApiReply> Objects(SQLite::Database& db, const Params& params);
 
 // /api/files?rejected=1&offset=&limit=
 // {"total", "files": [{"file", "status", "reason"}]}: the files of the index
 // in path order, or only those not shown, with the reason.
-ApiReply Files(SQLite::Database& db, const Params& params);
+index::IndexResult<ApiReply> Files(SQLite::Database& db, const Params& params);
 
 // /api/duplicates: {"files": [{"size", "bytes_freed", "paths"}],
-// "objects": [{"name", "picture", "paths"}]}.
-ApiReply Duplicates(SQLite::Database& db);
+// "objects": [{"name", "thumbnail", "paths"}]}.
+index::IndexResult<ApiReply> Duplicates(SQLite::Database& db);
 
 // /api/filters: {"rooms": [...], "types": [...]}: the texts the room and
 // type filters take, the text of no bit first.

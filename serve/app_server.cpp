@@ -153,35 +153,43 @@ struct AppServer::State {
     return Handled::Unhandled;
   }
 
-  // Answers from a pooled connection; an index that cannot be opened or
-  // read is a 503 with no detail, and the connection is not kept (what a
-  // damaged file throws is not always SQLite's own exception).
+  // Answers from a pooled connection: `answer` reads the index and gives
+  // an IndexResult. An index that cannot be opened or read is a 503 with
+  // no detail, and a connection whose read failed is not lent again.
   template <class Answer>
   void FromIndex(httplib::Response& res, Answer answer) {
     try {
       IndexPool::Lease lease = pool.Acquire();
-      try {
-        answer(lease.db());
-      } catch (const std::exception&) {
-        lease.Drop();
-        SetError(res, 503, ErrorText(503));
-      }
+      if (answer(lease.db()).ok()) return;
+      lease.Drop();
     } catch (const std::exception&) {
-      SetError(res, 503, ErrorText(503));
+      // The pool could not open the index.
     }
+    SetError(res, 503, ErrorText(503));
+  }
+
+  // The JSON reply of an API call that read the index.
+  static index::IndexResult<index::Done> Reply(httplib::Response& res,
+                                               const index::IndexResult<ApiReply>& reply) {
+    if (!reply.ok()) return reply.failure();
+    SetJson(res, reply.value());
+    return index::Done{};
   }
 
   void Picture(const httplib::Request& req, httplib::Response& res) {
     const std::optional<Sha256Digest> hash = DigestFromHex(req.matches[1]);
-    FromIndex(res, [&](SQLite::Database& db) {
-      const std::vector<uint8_t> png = index::PicturePng(db, *hash);
-      if (png.empty()) {
+    FromIndex(res, [&](SQLite::Database& db) -> index::IndexResult<index::Done> {
+      const index::IndexResult<std::vector<uint8_t>> png = index::PicturePng(db, *hash);
+      if (!png.ok()) return png.failure();
+      if (png.value().empty()) {
         SetError(res, 404, ErrorText(404));
-        return;
+        return index::Done{};
       }
       res.headers.erase("Cache-Control");
       res.set_header("Cache-Control", kForever);
-      res.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
+      res.set_content(reinterpret_cast<const char*>(png.value().data()), png.value().size(),
+                      "image/png");
+      return index::Done{};
     });
   }
 
@@ -198,13 +206,13 @@ struct AppServer::State {
     server.Get("/favicon.ico",
                [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     server.Get("/api/objects", [this](const httplib::Request& req, httplib::Response& res) {
-      FromIndex(res, [&](SQLite::Database& db) { SetJson(res, Objects(db, req.params)); });
+      FromIndex(res, [&](SQLite::Database& db) { return Reply(res, Objects(db, req.params)); });
     });
     server.Get("/api/files", [this](const httplib::Request& req, httplib::Response& res) {
-      FromIndex(res, [&](SQLite::Database& db) { SetJson(res, Files(db, req.params)); });
+      FromIndex(res, [&](SQLite::Database& db) { return Reply(res, Files(db, req.params)); });
     });
     server.Get("/api/duplicates", [this](const httplib::Request&, httplib::Response& res) {
-      FromIndex(res, [&](SQLite::Database& db) { SetJson(res, Duplicates(db)); });
+      FromIndex(res, [&](SQLite::Database& db) { return Reply(res, Duplicates(db)); });
     });
     server.Get("/api/filters",
                [](const httplib::Request&, httplib::Response& res) { SetJson(res, Filters()); });

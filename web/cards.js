@@ -22,7 +22,7 @@ function matchesSearch(words, search) {
 // The cards of the catalogue, made the same in the page that `vellmora
 // catalogue` writes and in the web app of `vellmora serve`. Every text goes
 // into the page as a text node (textContent), none is read as markup; a
-// picture's address comes from `pictureAddress(object.picture)` (a data
+// picture's address comes from `pictureAddress(object.thumbnail)` (a data
 // address in the page, the server's /pictures/ in the app).
 function catalogueCards(pictureAddress) {
   function element(tag, className, text) {
@@ -34,7 +34,7 @@ function catalogueCards(pictureAddress) {
 
   function thumbnail(object) {
     const box = element('div', 'thumb');
-    if (object.picture === null) {
+    if (object.thumbnail === null) {
       box.append(element('span', 'no-thumb'));
       box.title = 'No thumbnail';
     } else {
@@ -42,7 +42,7 @@ function catalogueCards(pictureAddress) {
       // Pictures far below the view are decoded only when scrolled near.
       img.loading = 'lazy';
       img.decoding = 'async';
-      img.src = pictureAddress(object.picture);
+      img.src = pictureAddress(object.thumbnail);
       img.alt = '';
       box.append(img);
     }

@@ -64,7 +64,7 @@ TEST(CatalogueDataBlock, DataBlockParsesWhateverFilesAddNothing) {
   std::vector<json> pictures;
   for (const json& o : data["objects"]) {
     names.push_back(o["name"]);
-    pictures.push_back(o["picture"]);
+    pictures.push_back(o["thumbnail"]);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"A1", "A2", "B1", "C1", "D1"}));
   EXPECT_EQ(pictures, (std::vector<json>{0, 0, 0, nullptr, 1}));

@@ -1,6 +1,7 @@
 // `vellmora find` and `vellmora duplicates` on a small index: words as word
 // prefixes in any case, the user's text never read as FTS5 syntax, the room
 // and type filters, the orders; planted copies and objects held twice.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,16 +101,16 @@ TEST_F(FindTest, RoomAndTypeFilterAndTheOrdersSort) {
     const char* room;
     const char* type;
     const char* sort;
-    int64_t limit;
+    const char* limit;
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"kitchen", "", "price", -1, {"Pine Stool", "Oak Chair", "Oak Chair", "Oak Table"}},
-      {"Kitchen", "seating", "name", -1, {"Oak Chair", "Oak Chair", "Pine Stool"}},
-      {"", "surfaces", "name", -1, {"Oak Table"}},
-      {"bathroom", "", "name", -1, {"Lamp \"NEAR(\" OR - * x"}},
-      {"", "", "price", 2, {"Lamp \"NEAR(\" OR - * x", "Pine Stool"}},
-      {"", "", "file", 3, {"OAKLAND Bed", "OAKLAND Bed", "Oak Chair"}},
+      {"kitchen", "", "price", "", {"Pine Stool", "Oak Chair", "Oak Chair", "Oak Table"}},
+      {"Kitchen", "seating", "name", "", {"Oak Chair", "Oak Chair", "Pine Stool"}},
+      {"", "surfaces", "name", "", {"Oak Table"}},
+      {"bathroom", "", "name", "", {"Lamp \"NEAR(\" OR - * x"}},
+      {"", "", "price", "2", {"Lamp \"NEAR(\" OR - * x", "Pine Stool"}},
+      {"", "", "file", "3", {"OAKLAND Bed", "OAKLAND Bed", "Oak Chair"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + "/" + c.type + "/" + c.sort);
@@ -165,6 +166,43 @@ TEST_F(FindTest, DuplicatesAreTheCopiesAndTheObjectsHeldTwice) {
   EXPECT_EQ(json.at("objects")[0].at("name"), "Oak Chair");
   EXPECT_EQ(json.at("objects")[0].at("paths"),
             nlohmann::json({tree + "kitchen-set.iff", tree + "more-chairs.iff"}));
+  // The thumbnail is named alike in both: the digest find gives the chair.
+  const CommandResult chair = Find(db_, {"oak", "chair"});
+  const nlohmann::json first = nlohmann::json::parse(chair.out.substr(0, chair.out.find('\n')));
+  EXPECT_EQ(json.at("objects")[0].at("thumbnail"), first.at("thumbnail").at("hash"));
+}
+
+// An index that opens but whose objects cannot be read: each command over
+// it says so with the index's path and SQLite's reason, and ends with the
+// status of an unusable index, writing nothing.
+TEST_F(FindTest, AReadThatFailsIsSaidWithThePath) {
+  const std::string broken = folder_->path() + "/broken.sqlite";
+  std::filesystem::copy_file(db_, broken, std::filesystem::copy_options::overwrite_existing);
+  {
+    SQLite::Database db(broken, SQLite::OPEN_READWRITE);
+    db.exec("ALTER TABLE objects RENAME TO gone");
+  }
+  const std::string said = "cannot read " + broken + ": no such table: objects\n";
+
+  cli::FindOptions find = Query({"oak"});
+  find.db = broken;
+  const CommandResult found = RunCommand(find, cli::RunFind);
+  EXPECT_EQ(found.status, 2);
+  EXPECT_EQ(found.out, "");
+  EXPECT_EQ(found.err, "vellmora find: " + said);
+
+  cli::DuplicatesOptions duplicates;
+  duplicates.db = broken;
+  const CommandResult listed = RunCommand(duplicates, cli::RunDuplicates);
+  EXPECT_EQ(listed.status, 2);
+  EXPECT_EQ(listed.out, "");
+  EXPECT_EQ(listed.err, "vellmora duplicates: " + said);
+
+  const std::string page = folder_->path() + "/page.html";
+  std::ostringstream err;
+  EXPECT_EQ(cli::RunCatalogueFromIndex(broken, page, err), 2);
+  EXPECT_EQ(err.str(), "vellmora catalogue: " + said);
+  EXPECT_FALSE(std::filesystem::exists(page));
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST_F(IndexFileTest, AFileLeavingOutAPictureDroppedMeanwhileIsRefused) {
   NothingIndexed none;
   ASSERT_TRUE(writer.Put(index::PrepareFile(b, *index::StampOf(b), none)));
   writer.Commit();
-  EXPECT_EQ(index::PicturePng(*db, nothing.known), with_a.pictures.at(0).png);
+  EXPECT_EQ(index::PicturePng(*db, nothing.known).value(), with_a.pictures.at(0).png);
 }
 
 int64_t CountOf(SQLite::Database& db, const std::string& query) {

@@ -13,6 +13,7 @@
 
 #include "index/index_database.hpp"
 #include "index/object_search.hpp"
+#include "index/query_words.hpp"
 #include "tests/index/index_fixture.hpp"
 
 namespace vellmora::testing {
@@ -153,11 +154,13 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
           query.sort = sort;
           query.offset = offset;
           query.limit = limit;
-          index::ObjectSearch search(*db, query);
           std::vector<std::string> found;
-          search.ForEach([&](const index::FoundObject& f) {
-            found.push_back(f.object.name + " @ " + f.path + " #" + std::to_string(f.object.index));
-          });
+          const index::IndexResult<int64_t> total =
+              index::FindAndCountObjects(*db, query, [&](const index::FoundObject& f) {
+                found.push_back(f.object.name + " @ " + f.path + " #" +
+                                std::to_string(f.object.index));
+              });
+          ASSERT_TRUE(total.ok()) << total.failure().message;
           std::vector<std::string> expected;
           const auto first = std::min<size_t>(static_cast<size_t>(offset), matching.size());
           const size_t last =
@@ -167,7 +170,7 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
             expected.push_back(e.name + " @ " + e.path + " #" + std::to_string(e.index));
           }
           EXPECT_EQ(found, expected);
-          EXPECT_EQ(search.Count(), static_cast<int64_t>(matching.size()));
+          EXPECT_EQ(total.value(), static_cast<int64_t>(matching.size()));
         }
       }
     }
@@ -217,11 +220,12 @@ TEST(SearchWords, AWordFindsTheWordsItBeginsWhetherFewOrMany) {
               [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
     index::ObjectQuery query;
     query.words = {c.word};
-    index::ObjectSearch search(*db, query);
     std::vector<std::string> found;
-    search.ForEach([&](const index::FoundObject& f) { found.push_back(f.object.name); });
+    const index::IndexResult<int64_t> total = index::FindAndCountObjects(
+        *db, query, [&](const index::FoundObject& f) { found.push_back(f.object.name); });
+    ASSERT_TRUE(total.ok()) << total.failure().message;
     EXPECT_EQ(found, expected);
-    EXPECT_EQ(search.Count(), static_cast<int64_t>(expected.size()));
+    EXPECT_EQ(total.value(), static_cast<int64_t>(expected.size()));
   }
 }
 

@@ -55,7 +55,7 @@ class ServerFaults : public ::testing::Test {
   std::string OakPicture() {
     const nlohmann::json answer = server_->GetJson("/api/objects?q=oak%20chair");
     EXPECT_EQ(answer.at("total"), 1);
-    return answer.at("objects").at(0).at("picture");
+    return answer.at("objects").at(0).at("thumbnail");
   }
 
   TempFolder folder_;
@@ -72,7 +72,7 @@ TEST_F(ServerFaults, ADeletedFilesCardsAndPicturesStillComeFromTheIndex) {
   for (const nlohmann::json& card : answer.at("objects")) {
     EXPECT_EQ(card.at("catalog_desc"), "A fine thing.");
     const httplib::Result res =
-        server_->Get("/pictures/" + card.at("picture").get<std::string>() + ".png");
+        server_->Get("/pictures/" + card.at("thumbnail").get<std::string>() + ".png");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->body.substr(0, 8), "\x89PNG\r\n\x1a\n");

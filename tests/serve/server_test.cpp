@@ -73,7 +73,7 @@ TEST_F(ServerApi, ACardHasTheCatalogueFieldsAndItsPictureIsServedForGood) {
   EXPECT_EQ(card.at("id"), 2001);
   EXPECT_EQ(card.at("index"), 1);
   EXPECT_NE(card.at("file").get<std::string>().find("/a-kitchen.iff"), std::string::npos);
-  const std::string hash = card.at("picture");
+  const std::string hash = card.at("thumbnail");
   ASSERT_EQ(hash.size(), 64u);
 
   const httplib::Result res = Get("/pictures/" + hash + ".png");
