@@ -6,7 +6,9 @@
 // begins with it into one list in memory, which took 125 ms of a 155 ms
 // search for "ob" on a million objects, although only one word of that
 // index began with it. Matched as the words themselves, the same search
-// reads their lists as they are.
+// reads their lists as they are. Within the library: these calls throw
+// SQLite::Exception, which the search calls (object_search.hpp) give their
+// callers as an IndexResult.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>

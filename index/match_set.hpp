@@ -3,7 +3,8 @@
 // The ids of the objects that a search's words match, read from the
 // full-text index into a set of bits: a broad search's page walks the
 // objects in order and tests each against the set, and the count is its
-// size.
+// size. Within the library: ReadMatches throws SQLite::Exception, which the
+// search calls (object_search.hpp) give their callers as an IndexResult.
 
 #include <sqlite3.h>
 

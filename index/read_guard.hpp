@@ -1,9 +1,10 @@
 #pragma once
 
 // Within the library: a read of the index as its public call ends. What
-// the read throws (SQLite's exceptions, or another that a damaged file
-// brings about) becomes the failure of its IndexResult, so that nothing
-// thrown leaves the library.
+// the read throws (SQLite's exceptions, another that a damaged file brings
+// about, or what the caller's own callback throws while it runs) becomes
+// the failure of its IndexResult, so that nothing thrown leaves the
+// library.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>

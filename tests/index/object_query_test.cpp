@@ -36,35 +36,30 @@ std::string Described(const std::variant<index::ObjectQuery, index::QueryPart>& 
          std::to_string(q.offset) + "+" + (q.limit < 0 ? "all" : std::to_string(q.limit));
 }
 
-// A search of one text.
-QueryText Words(std::string words) {
+// A search of one text, in `field`.
+QueryText One(std::string QueryText::*field, std::string value) {
   QueryText text;
-  text.words = {std::move(words)};
+  text.*field = std::move(value);
   return text;
 }
 QueryText Room(std::string room) {
-  QueryText text;
-  text.room = std::move(room);
-  return text;
+  return One(&QueryText::room, std::move(room));
 }
 QueryText Type(std::string type) {
-  QueryText text;
-  text.type = std::move(type);
-  return text;
+  return One(&QueryText::type, std::move(type));
 }
 QueryText Sort(std::string sort) {
-  QueryText text;
-  text.sort = std::move(sort);
-  return text;
+  return One(&QueryText::sort, std::move(sort));
 }
 QueryText Offset(std::string offset) {
-  QueryText text;
-  text.offset = std::move(offset);
-  return text;
+  return One(&QueryText::offset, std::move(offset));
 }
 QueryText Limit(std::string limit) {
+  return One(&QueryText::limit, std::move(limit));
+}
+QueryText Words(std::string words) {
   QueryText text;
-  text.limit = std::move(limit);
+  text.words = {std::move(words)};
   return text;
 }
 
