@@ -14,6 +14,7 @@
 #include "cli/index_access.hpp"
 #include "cli/index_commands.hpp"
 #include "cli/json_writer.hpp"
+#include "cli/progress_line.hpp"
 #include "index/object_search.hpp"
 #include "reader/resources.hpp"
 
@@ -70,6 +71,15 @@ void AppendNdjson(std::string& out, const index::FoundObject& found) {
   out += '\n';
 }
 
+// "1,049,138 objects".
+std::string CountLine(int64_t count) {
+  std::string digits = std::to_string(count);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<size_t>(at), ",");
+  }
+  return digits + (count == 1 ? " object\n" : " objects\n");
+}
+
 void AppendTableRow(std::string& out, const index::FoundObject& found) {
   const ObjectEntry& o = found.object;
   out += Pad(o.name, 27) + " " + Pad(std::to_string(o.price), 7) + " " + Pad(o.room, 25) + " " +
@@ -99,8 +109,8 @@ int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     text.clear();
   };
-  const index::IndexResult<index::Done> done =
-      index::FindObjects(*opened.db, query, [&](const index::FoundObject& found) {
+  const index::IndexResult<int64_t> done =
+      index::FindAndCountObjects(*opened.db, query, [&](const index::FoundObject& found) {
         if (options.format == "ndjson") {
           AppendNdjson(text, found);
         } else if (options.format == "csv") {
@@ -118,6 +128,12 @@ int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
     err << "vellmora find: cannot write the output\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
+  if (done.value() == 0) {
+    err << "vellmora find: no object matches\n";
+  } else if (options.count_line && options.words.empty() && options.room.empty() &&
+             options.type.empty()) {
+    err << CountLine(done.value());
+  }
   return ExitStatusFor(Ending::kDone);
 }
 
@@ -130,10 +146,14 @@ void AddFindCommand(CLI::App& app, std::function<int()>& run) {
                       "hold (as the start of a word, any letter case)");
   command->add_option("--room", options->room,
                       "Only objects for this room, one of " +
-                          QuotedList(FlagChoices(FlagByte::kRoom)) + " (any letter case)");
+                          QuotedList(FlagChoices(FlagByte::kRoom)) +
+                          " (any letter case); or several joined by \", \", as the table "
+                          "prints them, for objects of all of them");
   command->add_option("--type", options->type,
                       "Only objects of this type, one of " +
-                          QuotedList(FlagChoices(FlagByte::kType)) + " (any letter case)");
+                          QuotedList(FlagChoices(FlagByte::kType)) +
+                          " (any letter case); or several joined by \", \", as the table "
+                          "prints them, for objects of all of them");
   command
       ->add_option("--sort", options->sort,
                    "name (default: by name, any letter case), price (lowest first) or file (by "
@@ -148,8 +168,10 @@ void AddFindCommand(CLI::App& app, std::function<int()>& run) {
                    "thumbnail; csv: the columns of scan --format csv")
       ->check(CLI::IsMember({"table", "ndjson", "csv"}));
   AddDbOption(*command, options->db);
-  command->callback(
-      [&run, options] { run = [options] { return RunFind(*options, std::cout, std::cerr); }; });
+  command->callback([&run, options] {
+    options->count_line = StderrIsTerminal();
+    run = [options] { return RunFind(*options, std::cout, std::cerr); };
+  });
 }
 
 }  // namespace vellmora::cli

@@ -41,6 +41,9 @@ struct FindOptions {
   std::string limit;  // empty: every match
   std::string format = "table";
   std::string db;
+  // Ends a list of every object with a line of how many there are, on the
+  // error stream: for a person reading at a terminal, never for a script.
+  bool count_line = false;
 };
 int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err);
 

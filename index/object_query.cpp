@@ -12,12 +12,32 @@ namespace {
 
 // The byte that a room or type name stands for (any letter case); nullopt
 // for a name of none.
-std::optional<uint8_t> FlagNamed(const std::string& name, FlagByte byte) {
+std::optional<uint8_t> FlagNamed(std::string_view name, FlagByte byte) {
   const auto& choices = FlagChoices(byte);
   for (size_t k = 0; k < choices.size(); ++k) {
     if (SameFolded(name, choices[k])) return FlagOfChoice(k);
   }
   return std::nullopt;
+}
+
+// The bits that a room or type text stands for: one name, or names of
+// single bits joined by ", " as the tool's table prints an object's rooms
+// ("Living Room, Dining Room"), so that a text the table shows can be
+// given back. nullopt for a text with a name of none, or with the name of
+// no bit beside others.
+std::optional<uint8_t> FlagsNamed(const std::string& text, FlagByte byte) {
+  constexpr std::string_view kJoin = ", ";
+  if (text.find(kJoin) == std::string::npos) return FlagNamed(text, byte);
+  uint8_t flags = 0;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(kJoin, start), text.size());
+    const std::optional<uint8_t> bit =
+        FlagNamed(std::string_view(text).substr(start, end - start), byte);
+    if (!bit || *bit == 0) return std::nullopt;
+    flags |= *bit;
+    start = end + kJoin.size();
+  }
+  return flags;
 }
 
 std::optional<SortOrder> SortNamed(const std::string& name) {
@@ -69,11 +89,11 @@ std::variant<ObjectQuery, QueryPart> ReadQuery(const QueryText& text, const Quer
   if (Bytes(text.words) > bounds.longest_words) return QueryPart::kWords;
   query.words = text.words;
   if (!text.room.empty()) {
-    query.room = FlagNamed(text.room, FlagByte::kRoom);
+    query.room = FlagsNamed(text.room, FlagByte::kRoom);
     if (!query.room) return QueryPart::kRoom;
   }
   if (!text.type.empty()) {
-    query.type = FlagNamed(text.type, FlagByte::kType);
+    query.type = FlagsNamed(text.type, FlagByte::kType);
     if (!query.type) return QueryPart::kType;
   }
   if (!text.sort.empty()) {

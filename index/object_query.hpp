@@ -26,8 +26,8 @@ inline constexpr std::array<std::string_view, 3> kSortNames = {"name", "price", 
 
 struct ObjectQuery {
   std::vector<std::string> words;
-  // A room or type bit that the object's byte must have; 0 for objects
-  // whose byte has no bit set; nullopt for any.
+  // The room or type bits that the object's byte must all have; 0 for
+  // objects whose byte has no bit set; nullopt for any.
   std::optional<uint8_t> room;
   std::optional<uint8_t> type;
   SortOrder sort = SortOrder::kName;
@@ -39,7 +39,9 @@ struct ObjectQuery {
 // A search as its user gives it: each text as given, empty when not given.
 struct QueryText {
   std::vector<std::string> words;
-  std::string room;  // a text of FlagChoices, in any letter case
+  // A text of FlagChoices in any letter case, or several joined by ", " as
+  // the tool's table prints an object's rooms.
+  std::string room;
   std::string type;
   std::string sort;  // a name of kSortNames
   std::string offset;

@@ -28,8 +28,8 @@ constexpr const char* kDetails =
 constexpr const char* kCounted = "SELECT count(*) FROM objects o ";
 constexpr const char* kCountedAll = "SELECT count(*) FROM objects";
 constexpr const char* kFilters =
-    "WHERE (?2 IS NULL OR (?2 = 0 AND o.room_flags = 0) OR (o.room_flags & ?2) <> 0) "
-    "AND (?3 IS NULL OR (?3 = 0 AND o.type_flags = 0) OR (o.type_flags & ?3) <> 0) ";
+    "WHERE (?2 IS NULL OR (?2 = 0 AND o.room_flags = 0) OR (?2 <> 0 AND (o.room_flags & ?2) = ?2)) "
+    "AND (?3 IS NULL OR (?3 = 0 AND o.type_flags = 0) OR (?3 <> 0 AND (o.type_flags & ?3) = ?3)) ";
 // A clause of its own, so that SQLite finds a file's objects by its index.
 constexpr const char* kOfFile = "AND o.file_id = ?6 ";
 // Few matches: the full-text index gives them and they are sorted.

@@ -23,11 +23,12 @@ class FindTest : public ::testing::Test {
       ASSERT_TRUE(fixture::WriteFile(tree + "/" + name, FurnitureFile(items)));
     };
     // Rooms: 1 kitchen, 2 bedroom, 4 bathroom; types: 1 seating, 2 surfaces.
+    // The pine stool is for the kitchen and the bedroom.
     put("kitchen-set.iff", {{"Oak Chair", 120, 1, 1, 10}, {"Oak Table", 300, 1, 2, 11}});
     put("bedroom.iff", {{"OAKLAND Bed", 900, 2, 4, 12, "Sleeps two."}});
     put("odd.iff", {{"Lamp \"NEAR(\" OR - * x", 40, 4, 8, 13}, {"Caf\xE9 Stool", 60, 0, 0, 14}});
     // The same chair in a file that differs, and a byte-identical copy.
-    put("more-chairs.iff", {{"Oak Chair", 120, 1, 1, 10}, {"Pine Stool", 55, 1, 1, 15}});
+    put("more-chairs.iff", {{"Oak Chair", 120, 1, 1, 10}, {"Pine Stool", 55, 1 | 2, 1, 15}});
     std::filesystem::copy_file(tree + "/bedroom.iff", tree + "/bedroom-copy.iff");
     db_ = folder_->path() + "/index.sqlite";
     ASSERT_EQ(Index({tree}, db_).status, 0);
@@ -109,6 +110,9 @@ TEST_F(FindTest, RoomAndTypeFilterAndTheOrdersSort) {
       {"Kitchen", "seating", "name", "", {"Oak Chair", "Oak Chair", "Pine Stool"}},
       {"", "surfaces", "name", "", {"Oak Table"}},
       {"bathroom", "", "name", "", {"Lamp \"NEAR(\" OR - * x"}},
+      {"bedroom", "", "name", "", {"OAKLAND Bed", "OAKLAND Bed", "Pine Stool"}},
+      // The rooms as the table prints them: objects for every one of them.
+      {"Kitchen, Bedroom", "", "name", "", {"Pine Stool"}},
       {"", "", "price", "2", {"Lamp \"NEAR(\" OR - * x", "Pine Stool"}},
       {"", "", "file", "3", {"OAKLAND Bed", "OAKLAND Bed", "Oak Chair"}},
   };
@@ -127,6 +131,35 @@ TEST_F(FindTest, RoomAndTypeFilterAndTheOrdersSort) {
   EXPECT_EQ(Names(none), std::vector<std::string>{"Café Stool"});
 }
 
+// What a person at a terminal is told beside the list: that nothing
+// matched, and how many objects a list of everything holds.
+TEST_F(FindTest, NothingFoundAndTheCountOfEverythingAreSaidOnStderr) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    const char* room;
+    bool count_line;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"NothingFound", {"walnut"}, "", false, "vellmora find: no object matches\n"},
+      {"NothingFoundAtATerminal", {"walnut"}, "", true, "vellmora find: no object matches\n"},
+      {"EverythingAtATerminal", {}, "", true, "8 objects\n"},
+      {"EverythingForAScript", {}, "", false, ""},
+      {"WordsAtATerminal", {"oak"}, "", true, ""},
+      {"ARoomAtATerminal", {}, "bathroom", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cli::FindOptions options = Query(c.words);
+    options.room = c.room;
+    options.count_line = c.count_line;
+    const CommandResult found = RunCommand(options, cli::RunFind);
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.err, c.err);
+  }
+}
+
 TEST_F(FindTest, AnUnknownRoomIsAUsageErrorThatNamesTheRooms) {
   cli::FindOptions options = Query({});
   options.room = "attic";
@@ -143,8 +176,9 @@ TEST_F(FindTest, CsvHasTheColumnsOfScan) {
   EXPECT_EQ(found.out.substr(0, found.out.find("\r\n")),
             "file,status,index,name,id,price,room,type,catalog_name,catalog_desc,"
             "thumbnail_width,thumbnail_height");
-  EXPECT_NE(found.out.find("/more-chairs.iff,ok,1,Pine Stool,2001,55,Kitchen,Seating,Pine Stool,"
-                           "A fine thing.,4,4\r\n"),
+  EXPECT_NE(found.out.find(
+                "/more-chairs.iff,ok,1,Pine Stool,2001,55,\"Kitchen, Bedroom\",Seating,Pine Stool,"
+                "A fine thing.,4,4\r\n"),
             std::string::npos)
       << found.out;
 }

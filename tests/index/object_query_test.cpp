@@ -90,7 +90,14 @@ const Row kRows[] = {
     {"UnknownRoom", Room("Attic"), "wrong room", "wrong room"},
     {"RoomWithASpaceAfter", Room("Kitchen "), "wrong room", "wrong room"},
     {"RoomWithANul", Room(std::string("Kitchen\0", 8)), "wrong room", "wrong room"},
-    {"TheTextOfTwoRooms", Room("Kitchen, Bedroom"), "wrong room", "wrong room"},
+    // The rooms' text as the table prints it is taken back: objects for both.
+    {"TheTextOfTwoRooms", Room("Living Room, Dining Room"), "room 40 type any sort name page 0+200",
+     "room 40 type any sort name page 0+all"},
+    {"TwoRoomsInAnyLetterCase", Room("kitchen, BEDROOM"), "room 3 type any sort name page 0+200",
+     "room 3 type any sort name page 0+all"},
+    {"TwoRoomsWithoutTheSpace", Room("Kitchen,Bedroom"), "wrong room", "wrong room"},
+    {"TheRoomOfNoBitBesideAnother", Room("Kitchen, Not Listed"), "wrong room", "wrong room"},
+    {"TwoRoomsAndAnEmptyOne", Room("Kitchen, Bedroom, "), "wrong room", "wrong room"},
     {"RoomTenThousandTimes", Room([] {
        std::string room;
        for (int i = 0; i < 10000; ++i) room += "Kitchen";
