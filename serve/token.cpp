@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "base/hex.hpp"
+
 namespace vellmora::serve {
 
 std::string NewToken() {
@@ -18,13 +20,7 @@ std::string NewToken() {
     if (got <= 0) throw std::runtime_error("the system gives no random bytes");
     filled += static_cast<size_t>(got);
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (const uint8_t byte : bytes) {
-    token += kHex[byte >> 4];
-    token += kHex[byte & 15];
-  }
-  return token;
+  return HexText(bytes);
 }
 
 bool SameToken(std::string_view given, std::string_view token) {
