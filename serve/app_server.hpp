@@ -17,12 +17,15 @@ struct ServerOptions {
   std::string listen = "127.0.0.1";  // the address to listen on
   int port = 0;                      // 0: a free port
   std::string token;
-  size_t threads = 8;            // worker threads
-  size_t max_connections = 64;   // connections served or waiting at once
-  int read_timeout_seconds = 5;  // the longest wait for a client's next bytes
-  // The longest a request's headers may take to come in, from the worker
-  // taking the connection (after a response on a kept-alive connection: the
-  // keep-alive wait and then this); the connection is closed past it.
+  size_t threads = 8;  // worker threads
+  // Connections held at once, waiting for a request or being answered: a
+  // new one past them closes the one that has waited longest for its
+  // request.
+  size_t max_connections = 512;
+  int read_timeout_seconds = 5;  // the longest wait for room to write an answer
+  // The longest a request's head may take to come in, from the connection's
+  // start (after an answer on a kept-alive connection: the keep-alive wait
+  // and then this); the connection is closed past it.
   int header_timeout_seconds = 3;
 };
 

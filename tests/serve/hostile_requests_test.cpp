@@ -49,6 +49,10 @@ httplib::Headers HeadersOf(Sender sender, const std::string& host, const std::st
   return {};
 }
 
+// A request whose head passes the server's bound: the connection is closed
+// as the bytes pass it, unanswered.
+constexpr int kClosed = 0;
+
 TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
   const std::string hash(64, 'a');  // a well-formed hash of no picture
   const std::string big(1 << 20, 'a');
@@ -80,7 +84,8 @@ TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
       {"upper-case hash", "GET", "/pictures/" + std::string(64, 'A') + ".png", Sender::kGood, 404},
       {"a file path", "GET", "/etc/passwd", Sender::kGood, 404},
       {"a folder", "GET", "/pictures/", Sender::kGood, 404},
-      {"1 MB query", "GET", "/api/objects?q=" + big, Sender::kGood, 414},
+      {"a 9 KB address", "GET", "/api/objects?q=" + std::string(9000, 'a'), Sender::kGood, 414},
+      {"1 MB query", "GET", "/api/objects?q=" + big, Sender::kGood, kClosed},
       {"long q", "GET", "/api/objects?q=" + std::string(600, 'a'), Sender::kGood, 400},
       {"not UTF-8", "GET", "/api/objects?q=%FF%FE%C0%80", Sender::kGood, 200},
       {"FTS5 syntax", "GET", "/api/objects?q=NEAR(%22oak%22)%20OR%20*%20-x%20name:oak",
@@ -109,6 +114,11 @@ TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
     req.path = c.path;
     req.headers = HeadersOf(c.sender, Host(), Cookie(), port());
     const httplib::Result res = client.send(req);
+    if (c.status == kClosed) {
+      EXPECT_FALSE(res) << c.label << ": answered " << res->status;
+      ExpectStillAnswers(c.label);
+      continue;
+    }
     ASSERT_TRUE(res) << c.label << ": " << httplib::to_string(res.error());
     EXPECT_EQ(res->status, c.status) << c.label << ": " << res->body;
     if (c.status == 403) {
