@@ -9,8 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <mutex>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <optional>
 
 #include "tests/serve/server_fixture.hpp"
@@ -306,6 +310,112 @@ TEST_F(HostileRequests, ClientsThatTrickleTheirHeadersStopNoOne) {
     }
   }
   ExpectStillAnswers("trickling clients closed");
+}
+
+// The resident memory of this process (the server's and the test's), in KB.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+TEST_F(HostileRequests, HeaderLinesStreamedForTheWholeDeadlineAreCutAtTheBound) {
+  // Each client sends 8 KB header lines as fast as the server takes them,
+  // for longer than the header deadline (1 s here). The server holds at
+  // most the head's bound of each; counted only once all the headers were
+  // in, each connection would hold what it could send meanwhile (tens of MB
+  // a second on loopback), and the memory would stay taken after.
+  ExpectStillAnswers("before the stream");
+  const long before = ResidentKb();
+  const std::string line = "X-Fill: " + std::string(8000, 'a') + "\r\n";
+  std::vector<size_t> sent;
+  std::vector<std::thread> clients;
+  std::mutex sent_mutex;
+  for (int i = 0; i < 4; ++i) {
+    clients.emplace_back([&] {
+      const int fd = SlowClient(port(), Host());
+      size_t bytes = 0;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+      while (fd >= 0 && std::chrono::steady_clock::now() < end) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (poll(&ready, 1, 100) != 1) continue;
+        const ssize_t got = send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (got < 0 && errno != EAGAIN) break;  // closed by the server
+        bytes += static_cast<size_t>(std::max<ssize_t>(got, 0));
+      }
+      if (fd >= 0) close(fd);
+      std::lock_guard lock(sent_mutex);
+      sent.push_back(bytes);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  const long after = ResidentKb();
+  for (const size_t bytes : sent) {
+    // What the system's socket buffers took before the server closed it.
+    EXPECT_LT(bytes, size_t{8} << 20) << "the connection was not closed at the bound";
+  }
+  EXPECT_LT(after - before, 8 * 1024) << "KB before " << before << ", after " << after;
+  ExpectStillAnswers("header lines streamed");
+}
+
+TEST_F(HostileRequests, IdleAndSlowConnectionsHoldNoWorker) {
+  // 200 connections that send nothing and 200 that send the start of a
+  // request, against 4 workers. Each held a worker until its header deadline
+  // (1 s here), so a good request waited for 100 of those seconds.
+  std::vector<int> fds;
+  for (int i = 0; i < 400; ++i) {
+    const int fd = i % 2 == 0 ? Connect(port()) : SlowClient(port(), Host());
+    ASSERT_GE(fd, 0) << "connection " << i;
+    fds.push_back(fd);
+  }
+  httplib::Client client("127.0.0.1", port());
+  client.set_read_timeout(5, 0);
+  const httplib::Result res = client.Get("/api/objects?q=oak", Allowed());
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 200);
+  for (const int fd : fds) close(fd);
+}
+
+TEST_F(HostileRequests, PipelinedRequestsAndAHalfCloseAreAnswered) {
+  const std::string head = "HEAD /api/objects?q=oak HTTP/1.1\r\nHost: " + Host() +
+                           "\r\nCookie: " + Cookie() + "\r\n\r\n";
+  struct Case {
+    std::string label;
+    int requests;     // sent at once, in one write
+    bool half_close;  // the client's sending side closed after them
+  };
+  const Case cases[] = {
+      {"three requests in one write", 3, false},
+      {"one request, then a half-close", 1, true},
+      {"two requests, then a half-close", 2, true},
+  };
+  for (const Case& c : cases) {
+    const int fd = Connect(port());
+    ASSERT_GE(fd, 0) << c.label;
+    std::string requests;
+    for (int i = 0; i < c.requests; ++i) requests += head;
+    // The last asks the server to close the connection once it has answered.
+    requests.insert(requests.size() - 2, "Connection: close\r\n");
+    ASSERT_EQ(send(fd, requests.data(), requests.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(requests.size()))
+        << c.label;
+    if (c.half_close) shutdown(fd, SHUT_WR);
+    // The answers to HEAD have no body: one head after the other.
+    const std::optional<std::string> answers = ReadUntilClosed(fd, 5000);
+    close(fd);
+    ASSERT_TRUE(answers) << c.label << ": the connection was kept open";
+    size_t at = 0;
+    for (int i = 0; i < c.requests; ++i) {
+      EXPECT_EQ(answers->substr(at, 12), "HTTP/1.1 200") << c.label << ", answer " << i;
+      const size_t end = answers->find("\r\n\r\n", at);
+      if (end == std::string::npos) break;
+      at = end + 4;
+    }
+    EXPECT_EQ(at, answers->size()) << c.label;
+  }
 }
 
 TEST_F(HostileRequests, KeptAliveClientsPausingUnderTheKeepAliveWaitAreNotCutOff) {
