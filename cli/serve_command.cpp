@@ -2,6 +2,7 @@
 // date in the background when PATHs are given. Ends cleanly on Ctrl+C.
 #include "cli/serve_command.hpp"
 
+#include <arpa/inet.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,7 +28,9 @@ namespace vellmora::cli {
 namespace {
 
 bool IsLoopback(const std::string& address) {
-  return address == "127.0.0.1" || address == "::1" || address == "localhost";
+  in_addr v4{};
+  if (inet_pton(AF_INET, address.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  return address.empty() || address == "::1" || address == "localhost";
 }
 
 // Opens `address` with xdg-open, without a shell and without waiting for
@@ -148,7 +151,8 @@ void AddServeCommand(CLI::App& app, std::function<int()>& run) {
   command->add_option("--port", options->port, "The port (default: a free one)")
       ->check(CLI::Range(1, 65535));
   command->add_option("--listen", options->listen,
-                      "The address to listen on (default 127.0.0.1: this machine only)");
+                      "The address to listen on (default: a random one of 127.0.0.0/8, this "
+                      "machine only, that no other local server shares with its cookie)");
   command->add_flag("--open", options->open, "Open the address in the desktop's browser");
   command->add_flag("--quiet", options->quiet, "Nothing on stderr but errors");
   command->callback(

@@ -20,6 +20,7 @@
 #include "serve/page/app_assets.hpp"
 #include "serve/request_guard.hpp"
 #include "serve/request_intake.hpp"
+#include "serve/token.hpp"
 
 namespace vellmora::serve {
 
@@ -296,9 +297,21 @@ AppServer::AppServer(ServerOptions options, const IndexProgress* progress)
 AppServer::~AppServer() = default;
 
 bool AppServer::Bind(std::string& error) {
-  const ServerOptions& o = state_->options;
-  const bool bound = o.port == 0 ? (state_->port = state_->server.bind_to_any_port(o.listen)) > 0
-                                 : state_->server.bind_to_port(o.listen, o.port);
+  ServerOptions& o = state_->options;
+  auto bind = [&] {
+    return o.port == 0 ? (state_->port = state_->server.bind_to_any_port(o.listen)) > 0
+                       : state_->server.bind_to_port(o.listen, o.port);
+  };
+  bool bound = false;
+  if (o.listen.empty()) {
+    // A few tries: a port may be taken on one address and free on another.
+    for (int tries = 0; tries < 8 && !bound; ++tries) {
+      o.listen = NewLoopbackAddress();
+      bound = bind();
+    }
+    if (!bound) o.listen = "127.0.0.1";
+  }
+  if (!bound) bound = bind();
   if (!bound) {
     error = "cannot listen on " + o.listen + (o.port ? " port " + std::to_string(o.port) : "");
     return false;
@@ -319,6 +332,10 @@ bool AppServer::Bind(std::string& error) {
 
 int AppServer::port() const {
   return state_->port;
+}
+
+const std::string& AppServer::listen() const {
+  return state_->options.listen;
 }
 
 std::string AppServer::Address() const {

@@ -13,9 +13,11 @@
 namespace vellmora::serve {
 
 struct ServerOptions {
-  std::string db;                    // the index's path
-  std::string listen = "127.0.0.1";  // the address to listen on
-  int port = 0;                      // 0: a free port
+  std::string db;  // the index's path
+  // The address to listen on; empty: a random one of 127.0.0.0/8, the
+  // server's own (127.0.0.1 where none of those can be bound).
+  std::string listen;
+  int port = 0;  // 0: a free port
   std::string token;
   size_t threads = 8;  // worker threads
   // Connections held at once, waiting for a request or being answered: a
@@ -40,6 +42,8 @@ class AppServer {
   // Binds the listening socket; false with the reason when it cannot.
   bool Bind(std::string& error);
   int port() const;
+  // The address listened on.
+  const std::string& listen() const;
   // The address to open: http://HOST:PORT/?token=...
   std::string Address() const;
   // Serves until Stop(); call after Bind().

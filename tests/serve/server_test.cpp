@@ -150,5 +150,24 @@ TEST_F(ServerApi, TheFirstVisitTradesTheTokenForAStrictCookie) {
   EXPECT_EQ(with_localhost->status, 303);
 }
 
+TEST_F(ServerApi, ByDefaultEachServerListensOnALoopbackAddressOfItsOwn) {
+  // Browsers send a host's cookies to every port of it: on an address of its
+  // own, no other local server is sent this server's cookie.
+  const std::string db = folder_->path() + "/index.sqlite";
+  const RunningServer first(db, ""), second(db, "");
+  for (const RunningServer* server : {&first, &second}) {
+    const std::string& address = server->listen();
+    EXPECT_EQ(address.rfind("127.", 0), 0u) << address;
+    EXPECT_NE(address, "127.0.0.1");
+    const httplib::Result res = server->Get("/api/filters");
+    ASSERT_TRUE(res) << address;
+    EXPECT_EQ(res->status, 200) << address;
+    // Nothing of it on 127.0.0.1.
+    httplib::Client elsewhere("127.0.0.1", server->port());
+    EXPECT_FALSE(elsewhere.Get("/api/filters", server->Allowed())) << address;
+  }
+  EXPECT_NE(first.listen(), second.listen());
+}
+
 }  // namespace
 }  // namespace vellmora::testing
