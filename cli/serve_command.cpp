@@ -19,6 +19,7 @@
 #include "cli/index_commands.hpp"
 #include "cli/picture_pass.hpp"
 #include "serve/app_server.hpp"
+#include "serve/forwarding_page.hpp"
 #include "serve/token.hpp"
 
 extern char** environ;
@@ -33,11 +34,13 @@ bool IsLoopback(const std::string& address) {
   return address.empty() || address == "::1" || address == "localhost";
 }
 
-// Opens `address` with xdg-open, without a shell and without waiting for
-// the browser.
-void OpenInBrowser(const std::string& address, std::ostream& err) {
+// Opens the page that forwards to the server's address with xdg-open,
+// without a shell and without waiting for the browser: the command lines of
+// xdg-open and the browser name the page, not the token.
+void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
   const std::string program = "xdg-open";
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()), nullptr};
+  const std::string url = page.Url();
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
     err << "vellmora serve: cannot start xdg-open; open the address above by hand\n";
@@ -122,7 +125,16 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
     err << "vellmora serve: listening on " << Printable(options.listen)
         << ": the collection is reachable from other machines (with the token)\n";
   }
-  if (options.open) OpenInBrowser(server.Address(), err);
+  std::unique_ptr<serve::ForwardingPage> page;  // removed when the server ends
+  if (options.open) {
+    page = serve::ForwardingPage::Write(server.Address(), error);
+    if (page) {
+      OpenInBrowser(*page, err);
+    } else {
+      err << "vellmora serve: cannot write the page to open (" << Printable(error)
+          << "); open the address above by hand\n";
+    }
+  }
 
   std::atomic<bool> cancel{false};
   std::thread index_run;
