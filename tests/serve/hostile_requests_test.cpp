@@ -99,6 +99,7 @@ TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
       {"huge offset", "GET", "/api/objects?offset=99999999999999999999999", Sender::kGood, 400},
       {"far offset", "GET", "/api/objects?offset=1000000000000", Sender::kGood, 200},
       {"negative limit", "GET", "/api/objects?limit=-5", Sender::kGood, 400},
+      {"a limit past the cap", "GET", "/api/objects?limit=100000", Sender::kGood, 200},
       {"huge limit", "GET", "/api/objects?limit=99999999999999999999999", Sender::kGood, 200},
       {"limit not a number", "GET", "/api/objects?limit=1e3", Sender::kGood, 400},
       {"unknown sort", "GET", "/api/objects?sort=rowid;DROP", Sender::kGood, 400},

@@ -118,8 +118,16 @@ TEST_F(ServerApi, DuplicatesFiltersAndProgress) {
 }
 
 TEST_F(ServerApi, EveryAnswerCarriesThePolicyHeaders) {
-  for (const std::string path : {"/", "/app.js", "/app.css", "/api/objects", "/api/nothing",
-                                 "/pictures/x.png", "/api/objects?limit=x"}) {
+  // A picture that is there: its answer sets a header of its own.
+  const nlohmann::json oak = GetJson("/api/objects?q=oak%20chair");
+  ASSERT_EQ(oak.at("total"), 1);
+  const std::string picture =
+      "/pictures/" + oak.at("objects").at(0).at("picture").get<std::string>() + ".png";
+  ASSERT_EQ(Get(picture)->status, 200);
+  for (const std::string& path :
+       {std::string("/"), std::string("/app.js"), std::string("/app.css"),
+        std::string("/api/objects"), std::string("/api/nothing"), std::string("/pictures/x.png"),
+        std::string("/api/objects?limit=x"), picture, "/?token=" + token_}) {
     for (const bool allowed : {true, false}) {
       const httplib::Result res =
           Get(path, allowed ? Allowed() : httplib::Headers{{"Host", Host()}});
@@ -129,6 +137,7 @@ TEST_F(ServerApi, EveryAnswerCarriesThePolicyHeaders) {
       EXPECT_EQ(policy.find("unsafe"), std::string::npos) << path;
       EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff") << path;
       EXPECT_EQ(res->get_header_value("Referrer-Policy"), "no-referrer") << path;
+      EXPECT_EQ(res->get_header_value("Cross-Origin-Resource-Policy"), "same-origin") << path;
     }
   }
   const httplib::Result page = Get("/");
