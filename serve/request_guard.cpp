@@ -1,5 +1,9 @@
 #include "serve/request_guard.hpp"
 
+#include <cctype>
+
+#include <cctype>
+
 #include "base/case_fold.hpp"
 #include "serve/token.hpp"
 
@@ -50,9 +54,28 @@ std::optional<GuardAnswer> RequestGuard::Check(const httplib::Request& req) cons
     return GuardAnswer{303, {{"Location", "/"}, {"Set-Cookie", TokenCookie(port_, token_)}}};
   }
   if (!HasToken(req)) return GuardAnswer{403, {}};
-  if (req.method != "GET" && req.method != "HEAD")
+  if (req.method != "GET" && req.method != "HEAD") {
     return GuardAnswer{405, {{"Allow", "GET, HEAD"}}};
+  }
+  if (req.path == "/api/objects") {
+    const auto [first, last] = req.params.equal_range("q");
+    for (auto at = first; at != last; ++at) {
+      if (SearchWordCount(at->second) > kMostSearchWords) return GuardAnswer{400, {}};
+    }
+  }
   return std::nullopt;
+}
+
+size_t SearchWordCount(std::string_view text) {
+  size_t words = 0;
+  bool in_word = false;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool word_byte = byte >= 0x80 || std::isalnum(byte);
+    if (word_byte && !in_word) ++words;
+    in_word = word_byte;
+  }
+  return words;
 }
 
 bool RequestGuard::HasToken(const httplib::Request& req) const {

@@ -3,8 +3,9 @@
 // The checks every request to the web app passes before any route: its
 // headers within their bounds, one Host header that names the server (no
 // page of another site reaches it through a name that resolves to this
-// machine), the token (a first visit trades ?token= for the cookie), and a
-// method the app answers. Works on a parsed request alone, with no socket.
+// machine), the token (a first visit trades ?token= for the cookie), a
+// method the app answers, and a search of at most kMostSearchWords words. Works on a parsed request
+// alone, with no socket.
 
 #include <httplib.h>
 
@@ -21,6 +22,11 @@ namespace vellmora::serve {
 inline constexpr size_t kMostHeaders = 64;
 inline constexpr size_t kMostHeaderBytes = 16 * 1024;
 inline constexpr size_t kLongestRequestLine = 8 * 1024;
+// The most words a search (`q` of /api/objects) may hold: each word is one
+// more look-up in the full-text index, and the search text's byte bound
+// alone lets 256 of them through. Words counted as the index's tokenizer
+// splits ASCII text: runs of letters, digits and bytes past ASCII.
+inline constexpr size_t kMostSearchWords = 32;
 
 // The guard's answer to a request it does not let through to the routes:
 // the status, and the headers that go with it (the cookie, the way on, the
@@ -50,6 +56,9 @@ class RequestGuard {
 // The Host values the server answers to: 127.0.0.1:PORT, localhost:PORT
 // and the listening address with the port (an IPv6 address in brackets).
 std::vector<std::string> AllowedHosts(const std::string& listen, int port);
+
+// The words of a search text, counted as for kMostSearchWords.
+size_t SearchWordCount(std::string_view text);
 
 // Whether `host` is one of `allowed` (letter case ignored).
 bool HostAllowed(std::string_view host, const std::vector<std::string>& allowed);

@@ -91,6 +91,14 @@ TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
       {"a 9 KB address", "GET", "/api/objects?q=" + std::string(9000, 'a'), Sender::kGood, 414},
       {"1 MB query", "GET", "/api/objects?q=" + big, Sender::kGood, kClosed},
       {"long q", "GET", "/api/objects?q=" + std::string(600, 'a'), Sender::kGood, 400},
+      {"256 one-letter words", "GET",
+       "/api/objects?q=a" +
+           [] {
+             std::string words;
+             for (int i = 1; i < 256; ++i) words += "%20a";
+             return words;
+           }(),
+       Sender::kGood, 400},
       {"not UTF-8", "GET", "/api/objects?q=%FF%FE%C0%80", Sender::kGood, 200},
       {"FTS5 syntax", "GET", "/api/objects?q=NEAR(%22oak%22)%20OR%20*%20-x%20name:oak",
        Sender::kGood, 200},

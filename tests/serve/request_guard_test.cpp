@@ -39,6 +39,13 @@ std::vector<std::pair<std::string, std::string>> GoodWith(size_t count,
   return headers;
 }
 
+// `count` one-letter words, one space apart.
+std::string Words(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += i == 0 ? "a" : " a";
+  return text;
+}
+
 TEST(RequestGuard, AnswersEachRequestAsItsTableSays) {
   const RequestGuard guard(kToken, AllowedHosts("127.0.0.1", kPort), kPort);
   const auto good = GoodWith(0);
@@ -122,6 +129,10 @@ TEST(RequestGuard, AnswersEachRequestAsItsTableSays) {
          return Parsed("GET", "/", headers);
        }(),
        431},
+      {"a search of 32 words", Parsed("GET", "/api/objects", good, {{"q", Words(32)}}), 0},
+      {"a search of 33 words", Parsed("GET", "/api/objects", good, {{"q", Words(33)}}), 400},
+      {"33 words in a second q",
+       Parsed("GET", "/api/objects", good, {{"q", "oak"}, {"q", Words(33)}}), 400},
   };
   for (const Case& c : cases) {
     const std::optional<GuardAnswer> answer = guard.Check(c.req);
@@ -133,6 +144,18 @@ TEST(RequestGuard, AnswersEachRequestAsItsTableSays) {
     ASSERT_NE(found, answer->headers.end()) << c.label;
     EXPECT_EQ(found->second, c.header.substr(colon + 2)) << c.label;
   }
+}
+
+TEST(RequestGuard, CountsASearchsWordsAsTheIndexSplitsThem) {
+  struct Case {
+    const char* text;
+    size_t words;
+  };
+  const Case cases[] = {
+      {"", 0},      {"oak", 1},          {"oak chair", 2},  {"  oak   chair  ", 2},
+      {"a.b-c", 3}, {"\"oak\" OR *", 2}, {"café table", 2}, {"NEAR(a b)", 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SearchWordCount(c.text), c.words) << c.text;
 }
 
 TEST(RequestGuard, ACookieIsFoundOnlyByItsWholeName) {
