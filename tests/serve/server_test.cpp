@@ -1,6 +1,8 @@
 // The web app's API on a small index: objects paged, searched, filtered and
 // sorted with their total; pictures by hash, cached for good; the files with
 // the reasons of those not shown; the duplicates; the page and its headers.
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "tests/serve/server_fixture.hpp"
@@ -176,6 +178,36 @@ TEST_F(ServerApi, ByDefaultEachServerListensOnALoopbackAddressOfItsOwn) {
     EXPECT_FALSE(elsewhere.Get("/api/filters", server->Allowed())) << address;
   }
   EXPECT_NE(first.listen(), second.listen());
+}
+
+TEST(ServerSearch, TheTotalCountsEachObjectOnceAsFindDoes) {
+  // Words that come back in an object's name and description, and more than
+  // once in each.
+  TempFolder folder;
+  const std::string tree = folder.path() + "/tree";
+  std::filesystem::create_directories(tree);
+  ASSERT_TRUE(fixture::WriteFile(
+      tree + "/oak.iff", FurnitureFile({{"Oak Oak Bench", 10, 1, 1, 1, "Oak, oak and more oak."},
+                                        {"Oak Chest", 20, 1, 1, 2, "An oak chest of oak."},
+                                        {"Pine Bench", 30, 1, 1, 3, "A bench, not oak."}})));
+  const std::string db = folder.path() + "/index.sqlite";
+  ASSERT_EQ(Index({tree}, db).status, 0);
+  const RunningServer server(db);
+  for (const std::string q : {"oak", "bench", "oak%20bench", "oak%20oak", "bench%20oak%20oak"}) {
+    const nlohmann::json answer = server.GetJson("/api/objects?q=" + q);
+    std::vector<std::string> words;
+    std::string text = q;
+    for (size_t at; (at = text.find("%20")) != std::string::npos;) {
+      words.push_back(text.substr(0, at));
+      text.erase(0, at + 3);
+    }
+    words.push_back(text);
+    const CommandResult found = Find(db, words);
+    ASSERT_EQ(found.status, 0) << q << ": " << found.err;
+    const auto lines = static_cast<int64_t>(std::count(found.out.begin(), found.out.end(), '\n'));
+    EXPECT_EQ(answer.at("total").get<int64_t>(), lines) << q;
+    EXPECT_EQ(static_cast<int64_t>(answer.at("objects").size()), lines) << q;
+  }
 }
 
 }  // namespace
