@@ -108,6 +108,29 @@ TEST_F(ServerFaults, ADamagedIndexIsAClearErrorAndTheRestoredOneAnswersAgain) {
   }
 }
 
+TEST_F(ServerFaults, AnIndexWrittenOverInPlaceWithItsStampKeptIsReadAfresh) {
+  // Another index of the same size, copied over the served one in place
+  // (same inode) and given back its time: the file's stamp says nothing
+  // changed, so the server's kept connection is used again.
+  const std::string other_tree = folder_.path() + "/other-tree",
+                    other = folder_.path() + "/other.sqlite";
+  WriteCollection(other_tree);
+  ASSERT_TRUE(fixture::WriteFile(
+      other_tree + "/a-kitchen.iff",
+      FurnitureFile({{"Elm Chair", 120, 1, 1, 10}, {"Elm Table", 300, 1, 2, 11}})));
+  ASSERT_EQ(Index({other_tree}, other).status, 1);
+  ASSERT_EQ(fs::file_size(other), fs::file_size(db_));
+  ExpectAnswers("before the copy", 2);
+  const auto time = fs::last_write_time(db_);
+  {
+    std::ifstream in(other, std::ios::binary);
+    std::ofstream out(db_, std::ios::binary | std::ios::in);
+    out << in.rdbuf();
+  }
+  fs::last_write_time(db_, time);
+  for (int i = 0; i < 3; ++i) ExpectAnswers("after the copy, request " + std::to_string(i), 0);
+}
+
 TEST_F(ServerFaults, AnIndexRebuiltWhileServingIsReadAfresh) {
   ExpectAnswers("before the rebuild", 2);
   const std::string other = folder_.path() + "/other";
