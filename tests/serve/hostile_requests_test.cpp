@@ -427,6 +427,40 @@ TEST_F(HostileRequests, PipelinedRequestsAndAHalfCloseAreAnswered) {
   }
 }
 
+TEST_F(HostileRequests, TheHeaderBoundsAreTheStatedOnes) {
+  // Raw requests, so that the headers are exactly those written: the Host,
+  // the cookie and `more` of their own.
+  auto request = [&](int more, bool second_host) {
+    std::string text =
+        "GET /api/filters HTTP/1.1\r\nHost: " + Host() + "\r\nCookie: " + Cookie() + "\r\n";
+    if (second_host) text += "Host: " + Host() + "\r\n";
+    for (int i = 0; i < more; ++i) text += "X-" + std::to_string(i) + ": v\r\n";
+    return text + "Connection: close\r\n\r\n";
+  };
+  struct Case {
+    std::string label;
+    std::string request;
+    std::string status;
+  };
+  // Connection: close is a header too: 61 more make 64.
+  const Case cases[] = {
+      {"64 headers", request(61, false), "200"},
+      {"65 headers", request(62, false), "431"},
+      {"two Host headers", request(0, true), "400"},
+  };
+  for (const Case& c : cases) {
+    const int fd = Connect(port());
+    ASSERT_GE(fd, 0) << c.label;
+    ASSERT_EQ(send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(c.request.size()))
+        << c.label;
+    const std::optional<std::string> answer = ReadUntilClosed(fd, 5000);
+    close(fd);
+    ASSERT_TRUE(answer) << c.label;
+    EXPECT_EQ(answer->substr(0, 12), "HTTP/1.1 " + c.status) << c.label;
+  }
+}
+
 TEST_F(HostileRequests, KeptAliveClientsPausingUnderTheKeepAliveWaitAreNotCutOff) {
   // Pauses past the header deadline (1 s) but inside the keep-alive wait
   // (2 s): the time between requests is not the time a request's headers took.
