@@ -32,11 +32,12 @@ constexpr const char* kPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
     "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
-// cpp-httplib listens with a queue of 5 connections. While every worker is
-// taken, connections past those 5 have their handshake dropped and the
-// client sends it again only after 1 s (then 3 s, 7 s): a second's wait
-// for no reason. They wait in the system's queue instead (the system caps
-// it at net.core.somaxconn).
+// cpp-httplib listens with a queue of 5 connections. When more than 5 come
+// at once (a page's requests, a burst of clients) faster than the accepting
+// thread takes them, those past 5 have their handshake dropped and the
+// client sends it again only after 1 s (then 3 s, 7 s): a second's wait for
+// no reason. They wait in the system's queue instead (the system caps it at
+// net.core.somaxconn).
 constexpr int kListenQueue = SOMAXCONN;
 
 // How long a kept-alive connection waits for its next request.

@@ -46,8 +46,6 @@ RequestIntake::RequestIntake(Bounds bounds, std::function<void(Connection)> read
 
 RequestIntake::~RequestIntake() {
   Stop();
-  for (auto& [fd, held] : held_) CloseSocket(fd);
-  for (auto& [connection, answered] : incoming_) CloseSocket(connection.fd);
   close(wake_);
   close(epoll_);
 }
@@ -88,7 +86,14 @@ void RequestIntake::Stop() {
     const uint64_t one = 1;
     (void)!write(wake_, &one, sizeof one);
   }
-  if (thread_.joinable()) thread_.join();
+  if (!thread_.joinable()) return;
+  thread_.join();
+  // The thread has ended: what it held, and what waited for it, is ours.
+  for (auto& [fd, held] : held_) CloseSocket(fd);
+  held_.clear();
+  std::lock_guard lock(mutex_);
+  for (auto& [connection, answered] : incoming_) CloseSocket(connection.fd);
+  incoming_.clear();
 }
 
 void RequestIntake::Run() {

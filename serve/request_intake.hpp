@@ -51,7 +51,7 @@ class RequestIntake {
   // it must hand it on at once (to a worker), which gives it back with
   // Return or Close.
   RequestIntake(Bounds bounds, std::function<void(Connection)> ready);
-  // Closes every connection held.
+  // Stops.
   ~RequestIntake();
   RequestIntake(const RequestIntake&) = delete;
   RequestIntake& operator=(const RequestIntake&) = delete;
@@ -62,8 +62,9 @@ class RequestIntake {
   void Return(Connection connection);
   // A connection served and done with.
   void Close(Connection connection);
-  // Ends the intake's thread (no connection is handed on after it) and
-  // closes every connection given to it from now on. Not from `ready`.
+  // Ends the intake's thread (no connection is handed on after it), closes
+  // the connections it holds and every one given to it from now on. Not
+  // from `ready`.
   void Stop();
 
  private:
