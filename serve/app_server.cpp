@@ -18,6 +18,7 @@
 #include "serve/connection_stream.hpp"
 #include "serve/index_pool.hpp"
 #include "serve/page/app_assets.hpp"
+#include "serve/query_bound.hpp"
 #include "serve/request_guard.hpp"
 #include "serve/request_intake.hpp"
 #include "serve/token.hpp"
@@ -186,6 +187,7 @@ struct AppServer::State {
   void FromIndex(httplib::Response& res, Answer answer) {
     try {
       IndexPool::Lease lease = pool.Acquire();
+      const QueryBound bound(lease.db(), std::chrono::seconds(options.query_seconds), stopping);
       if (answer(lease.db()).ok()) return;
       lease.Drop();
     } catch (const std::exception&) {

@@ -29,6 +29,9 @@ struct ServerOptions {
   // start (after an answer on a kept-alive connection: the keep-alive wait
   // and then this); the connection is closed past it.
   int header_timeout_seconds = 3;
+  // The longest a request's statements on the index may run; past it the
+  // answer is a 503.
+  int query_seconds = 10;
 };
 
 class AppServer {

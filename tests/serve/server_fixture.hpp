@@ -48,6 +48,7 @@ class RunningServer {
     options.threads = 4;
     options.read_timeout_seconds = 1;
     options.header_timeout_seconds = 1;
+    options.query_seconds = 1;
     token_ = options.token;
     server_ = std::make_unique<serve::AppServer>(options, nullptr);
     std::string error;
