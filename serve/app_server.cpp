@@ -110,8 +110,9 @@ class HttpServer : public httplib::Server {
     void shutdown() override {}
   };
 
-  // The library's job for each accepted connection, which would serve it
-  // on a worker until it closes.
+  // The library's step for each accepted connection (private and virtual:
+  // made to be replaced), which would serve it on a worker until it closes.
+  // Here the connection goes to the intake and the step ends at once.
   bool process_and_close_socket(socket_t sock) override {
     intake_.Add(sock);
     return true;
