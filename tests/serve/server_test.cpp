@@ -124,7 +124,7 @@ TEST_F(ServerApi, EveryAnswerCarriesThePolicyHeaders) {
   const nlohmann::json oak = GetJson("/api/objects?q=oak%20chair");
   ASSERT_EQ(oak.at("total"), 1);
   const std::string picture =
-      "/pictures/" + oak.at("objects").at(0).at("picture").get<std::string>() + ".png";
+      "/pictures/" + oak.at("objects").at(0).at("thumbnail").get<std::string>() + ".png";
   ASSERT_EQ(Get(picture)->status, 200);
   for (const std::string& path :
        {std::string("/"), std::string("/app.js"), std::string("/app.css"),
