@@ -1,5 +1,7 @@
 #include "base/sha256.hpp"
 
+#include "base/hex.hpp"
+
 #include <algorithm>
 #include <vector>
 
@@ -153,13 +155,7 @@ Sha256Digest Sha256(std::string_view text) {
 }
 
 std::string HexDigest(const Sha256Digest& digest) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : digest) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
+  return HexText(digest);
 }
 
 }  // namespace vellmora

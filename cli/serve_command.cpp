@@ -2,6 +2,7 @@
 // date in the background when PATHs are given. Ends cleanly on Ctrl+C.
 #include "cli/serve_command.hpp"
 
+#include <arpa/inet.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +19,7 @@
 #include "cli/index_commands.hpp"
 #include "cli/picture_pass.hpp"
 #include "serve/app_server.hpp"
+#include "serve/forwarding_page.hpp"
 #include "serve/token.hpp"
 
 extern char** environ;
@@ -27,14 +29,18 @@ namespace vellmora::cli {
 namespace {
 
 bool IsLoopback(const std::string& address) {
-  return address == "127.0.0.1" || address == "::1" || address == "localhost";
+  in_addr v4{};
+  if (inet_pton(AF_INET, address.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  return address.empty() || address == "::1" || address == "localhost";
 }
 
-// Opens `address` with xdg-open, without a shell and without waiting for
-// the browser.
-void OpenInBrowser(const std::string& address, std::ostream& err) {
+// Opens the page that forwards to the server's address with xdg-open,
+// without a shell and without waiting for the browser: the command lines of
+// xdg-open and the browser name the page, not the token.
+void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
   const std::string program = "xdg-open";
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()), nullptr};
+  const std::string url = page.Url();
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
     err << "vellmora serve: cannot start xdg-open; open the address above by hand\n";
@@ -119,7 +125,16 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
     err << "vellmora serve: listening on " << Printable(options.listen)
         << ": the collection is reachable from other machines (with the token)\n";
   }
-  if (options.open) OpenInBrowser(server.Address(), err);
+  std::unique_ptr<serve::ForwardingPage> page;  // removed when the server ends
+  if (options.open) {
+    page = serve::ForwardingPage::Write(server.Address(), error);
+    if (page) {
+      OpenInBrowser(*page, err);
+    } else {
+      err << "vellmora serve: cannot write the page to open (" << Printable(error)
+          << "); open the address above by hand\n";
+    }
+  }
 
   std::atomic<bool> cancel{false};
   std::thread index_run;
@@ -148,7 +163,8 @@ void AddServeCommand(CLI::App& app, std::function<int()>& run) {
   command->add_option("--port", options->port, "The port (default: a free one)")
       ->check(CLI::Range(1, 65535));
   command->add_option("--listen", options->listen,
-                      "The address to listen on (default 127.0.0.1: this machine only)");
+                      "The address to listen on (default: a random one of 127.0.0.0/8, this "
+                      "machine only, that no other local server shares with its cookie)");
   command->add_flag("--open", options->open, "Open the address in the desktop's browser");
   command->add_flag("--quiet", options->quiet, "Nothing on stderr but errors");
   command->callback(

@@ -16,8 +16,8 @@ struct ServeOptions {
   std::vector<std::string> paths;  // brought up to date in the background
   std::string db;                  // empty: the default index
   int port = 0;                    // 0: a free port
-  std::string listen = "127.0.0.1";
-  bool open = false;  // open the address in the desktop's browser
+  std::string listen;              // empty: a loopback address of the server's own
+  bool open = false;               // open the address in the desktop's browser
   bool quiet = false;
 };
 

@@ -10,14 +10,17 @@
 #include <regex>
 #include <thread>
 
+#include "base/hex.hpp"
 #include "base/sha256.hpp"
 #include "index/object_search.hpp"
 #include "serve/api.hpp"
 #include "serve/bounded_pool.hpp"
-#include "serve/header_deadline.hpp"
+#include "serve/connection_stream.hpp"
 #include "serve/index_pool.hpp"
 #include "serve/page/app_assets.hpp"
+#include "serve/query_bound.hpp"
 #include "serve/request_guard.hpp"
+#include "serve/request_intake.hpp"
 #include "serve/token.hpp"
 
 namespace vellmora::serve {
@@ -30,16 +33,12 @@ constexpr const char* kPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
     "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
-// Bounds on a request beyond those cpp-httplib keeps (8 KB for the request
-// line and for each header line).
-constexpr size_t kMostHeaders = 64;
-constexpr size_t kMostHeaderBytes = 16 * 1024;
-
-// cpp-httplib listens with a queue of 5 connections. While every worker is
-// taken, connections past those 5 have their handshake dropped and the
-// client sends it again only after 1 s (then 3 s, 7 s): a second's wait
-// for no reason. They wait in the system's queue instead (the system caps
-// it at net.core.somaxconn).
+// cpp-httplib listens with a queue of 5 connections. When more than 5 come
+// at once (a page's requests, a burst of clients) faster than the accepting
+// thread takes them, those past 5 have their handshake dropped and the
+// client sends it again only after 1 s (then 3 s, 7 s): a second's wait for
+// no reason. They wait in the system's queue instead (the system caps it at
+// net.core.somaxconn).
 constexpr int kListenQueue = SOMAXCONN;
 
 // How long a kept-alive connection waits for its next request.
@@ -47,15 +46,6 @@ constexpr int kKeepAliveSeconds = 2;
 
 // A thumbnail's address is its content: it never changes.
 constexpr const char* kForever = "public, max-age=31536000, immutable";
-
-std::optional<Sha256Digest> DigestFromHex(const std::string& hex) {
-  if (hex.size() != 64) return std::nullopt;
-  Sha256Digest digest{};
-  for (size_t i = 0; i < digest.size(); ++i) {
-    digest[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-  }
-  return digest;
-}
 
 void SetJson(httplib::Response& res, const ApiReply& reply) {
   res.status = reply.status;
@@ -87,14 +77,60 @@ std::string ErrorText(int status) {
   }
 }
 
+// The bytes of a request's head: its request line and its headers.
+constexpr size_t kMostHeadBytes = kLongestRequestLine + kMostHeaderBytes;
+
+// Whether a request says a body follows its head. The app takes none: its
+// bytes are not read, so the connection cannot carry another request.
+bool DeclaresBody(const httplib::Request& req) {
+  const std::string length = req.get_header_value("Content-Length");
+  return req.has_header("Transfer-Encoding") || (!length.empty() && length != "0");
+}
+
+// cpp-httplib's server, its connections held between requests by the
+// intake: the library accepts them, and reads and answers each request.
+class HttpServer : public httplib::Server {
+ public:
+  explicit HttpServer(RequestIntake& intake) : intake_(intake) {
+    // Each accepted connection goes to the intake at once, on the accepting
+    // thread: no worker waits on a connection that has sent nothing.
+    new_task_queue = [] { return new RunAtOnce; };
+  }
+
+  // Reads the request whose head is in `stream` and writes its answer;
+  // false when the connection is to be closed.
+  bool Answer(httplib::Stream& stream, bool& closed,
+              const std::function<void(httplib::Request&)>& setup) {
+    return process_request(stream, false, closed, setup);
+  }
+
+ private:
+  struct RunAtOnce : httplib::TaskQueue {
+    void enqueue(std::function<void()> job) override { job(); }
+    void shutdown() override {}
+  };
+
+  // The library's step for each accepted connection (private and virtual:
+  // made to be replaced), which would serve it on a worker until it closes.
+  // Here the connection goes to the intake and the step ends at once.
+  bool process_and_close_socket(socket_t sock) override {
+    intake_.Add(sock);
+    return true;
+  }
+
+  RequestIntake& intake_;
+};
+
 }  // namespace
 
 struct AppServer::State {
   ServerOptions options;
   const IndexProgress* progress;
   IndexPool pool;
-  HeaderDeadline deadline;  // outlives the server's workers, whose jobs it watches
-  httplib::Server server;
+  std::optional<RequestGuard> guard;  // once bound
+  BoundedPool workers;
+  RequestIntake intake;
+  HttpServer server;
   std::vector<std::string> hosts;
   int port = 0;
   int listener = -1;  // the listening socket, once made
@@ -104,53 +140,45 @@ struct AppServer::State {
       : options(std::move(o)),
         progress(p),
         pool(options.db),
-        deadline(std::chrono::seconds(options.header_timeout_seconds),
-                 std::chrono::seconds(kKeepAliveSeconds)) {}
+        workers(options.threads, options.max_connections),
+        intake({kMostHeadBytes, std::chrono::seconds(options.header_timeout_seconds),
+                std::chrono::seconds(kKeepAliveSeconds), options.max_connections},
+               [this](Connection connection) {
+                 workers.enqueue([this, c = std::move(connection)]() mutable { Serve(c); });
+               }),
+        server(intake) {}
 
-  bool HasToken(const httplib::Request& req) const {
-    const std::string cookie = CookieValue(req.get_header_value("Cookie"), CookieName(port));
-    return SameToken(cookie, options.token);
+  // The intake hands no connection on after its end, and the workers' last
+  // connections go back to an intake that closes them.
+  ~State() {
+    intake.Stop();
+    workers.shutdown();
   }
 
-  bool HeadersWithinBounds(const httplib::Request& req) const {
-    if (req.headers.size() > kMostHeaders) return false;
-    size_t bytes = 0;
-    for (const auto& [name, value] : req.headers) bytes += name.size() + value.size() + 4;
-    return bytes <= kMostHeaderBytes;
+  // On a worker: the request whose head the intake read, answered; the
+  // connection then goes back to the intake for its next request.
+  void Serve(Connection& connection) {
+    ConnectionStream stream(connection, std::chrono::seconds(options.read_timeout_seconds));
+    bool closed = false, body = false;
+    const bool answered =
+        server.Answer(stream, closed, [&body](httplib::Request& req) { body = DeclaresBody(req); });
+    stream.DropHead();
+    if (answered && !closed && !body && !stopping) {
+      intake.Return(std::move(connection));
+    } else {
+      intake.Close(std::move(connection));
+    }
   }
 
-  // The checks before any route: Host, the token (the first visit trades
-  // ?token= for the cookie), the method.
+  // The guard's answer, when it has one, with the error text its status
+  // has (the error handler adds it).
   httplib::Server::HandlerResponse Guard(const httplib::Request& req, httplib::Response& res) {
     using Handled = httplib::Server::HandlerResponse;
-    if (!HeadersWithinBounds(req)) {
-      res.status = 431;
-      return Handled::Handled;
-    }
-    if (!HostAllowed(req.get_header_value("Host"), hosts)) {
-      res.status = 403;
-      return Handled::Handled;
-    }
-    if (req.path == "/" && req.has_param("token") && req.method == "GET") {
-      if (!SameToken(req.get_param_value("token"), options.token)) {
-        res.status = 403;
-        return Handled::Handled;
-      }
-      res.status = 303;
-      res.set_header("Location", "/");
-      res.set_header("Set-Cookie", TokenCookie(port, options.token));
-      return Handled::Handled;
-    }
-    if (!HasToken(req)) {
-      res.status = 403;
-      return Handled::Handled;
-    }
-    if (req.method != "GET" && req.method != "HEAD") {
-      res.set_header("Allow", "GET, HEAD");
-      SetError(res, 405, ErrorText(405));
-      return Handled::Handled;
-    }
-    return Handled::Unhandled;
+    std::optional<GuardAnswer> answer = guard->Check(req);
+    if (!answer) return Handled::Unhandled;
+    res.status = answer->status;
+    for (auto& [name, value] : answer->headers) res.set_header(name, value);
+    return Handled::Handled;
   }
 
   // Answers from a pooled connection: `answer` reads the index and gives
@@ -160,6 +188,7 @@ struct AppServer::State {
   void FromIndex(httplib::Response& res, Answer answer) {
     try {
       IndexPool::Lease lease = pool.Acquire();
+      const QueryBound bound(lease.db(), std::chrono::seconds(options.query_seconds), stopping);
       if (answer(lease.db()).ok()) return;
       lease.Drop();
     } catch (const std::exception&) {
@@ -177,9 +206,13 @@ struct AppServer::State {
   }
 
   void Picture(const httplib::Request& req, httplib::Response& res) {
-    const std::optional<Sha256Digest> hash = DigestFromHex(req.matches[1]);
+    Sha256Digest hash{};
+    if (!BytesFromHex(req.matches[1].str(), hash)) {
+      SetError(res, 404, ErrorText(404));
+      return;
+    }
     FromIndex(res, [&](SQLite::Database& db) -> index::IndexResult<index::Done> {
-      const index::IndexResult<std::vector<uint8_t>> png = index::PicturePng(db, *hash);
+      const index::IndexResult<std::vector<uint8_t>> png = index::PicturePng(db, hash);
       if (!png.ok()) return png.failure();
       if (png.value().empty()) {
         SetError(res, 404, ErrorText(404));
@@ -225,11 +258,6 @@ struct AppServer::State {
   }
 
   void Configure() {
-    server.new_task_queue = [this] {
-      return new BoundedPool(
-          options.threads, options.max_connections,
-          [this](std::function<void()> job) { return deadline.Watch(std::move(job), port); });
-    };
     server.set_read_timeout(options.read_timeout_seconds, 0);
     server.set_write_timeout(options.read_timeout_seconds, 0);
     server.set_keep_alive_timeout(kKeepAliveSeconds);
@@ -249,13 +277,8 @@ struct AppServer::State {
                                 {"Referrer-Policy", "no-referrer"},
                                 {"Cross-Origin-Resource-Policy", "same-origin"},
                                 {"Cache-Control", "no-store"}});
-    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-      deadline.HeadersIn();
-      return Guard(req, res);
-    });
-    // Called once each response is written, whatever it was.
-    server.set_logger(
-        [this](const httplib::Request&, const httplib::Response&) { deadline.ResponseSent(); });
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& req, httplib::Response& res) { return Guard(req, res); });
     // Errors carry a JSON message without internals; a refusal carries nothing.
     server.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
@@ -278,9 +301,21 @@ AppServer::AppServer(ServerOptions options, const IndexProgress* progress)
 AppServer::~AppServer() = default;
 
 bool AppServer::Bind(std::string& error) {
-  const ServerOptions& o = state_->options;
-  const bool bound = o.port == 0 ? (state_->port = state_->server.bind_to_any_port(o.listen)) > 0
-                                 : state_->server.bind_to_port(o.listen, o.port);
+  ServerOptions& o = state_->options;
+  auto bind = [&] {
+    return o.port == 0 ? (state_->port = state_->server.bind_to_any_port(o.listen)) > 0
+                       : state_->server.bind_to_port(o.listen, o.port);
+  };
+  bool bound = false;
+  if (o.listen.empty()) {
+    // A few tries: a port may be taken on one address and free on another.
+    for (int tries = 0; tries < 8 && !bound; ++tries) {
+      o.listen = NewLoopbackAddress();
+      bound = bind();
+    }
+    if (!bound) o.listen = "127.0.0.1";
+  }
+  if (!bound) bound = bind();
   if (!bound) {
     error = "cannot listen on " + o.listen + (o.port ? " port " + std::to_string(o.port) : "");
     return false;
@@ -295,11 +330,16 @@ bool AppServer::Bind(std::string& error) {
     return false;
   }
   state_->hosts = AllowedHosts(o.listen, state_->port);
+  state_->guard.emplace(o.token, state_->hosts, state_->port);
   return true;
 }
 
 int AppServer::port() const {
   return state_->port;
+}
+
+const std::string& AppServer::listen() const {
+  return state_->options.listen;
 }
 
 std::string AppServer::Address() const {
@@ -309,6 +349,8 @@ std::string AppServer::Address() const {
 void AppServer::Run() {
   state_->started = true;
   if (!state_->stopping) state_->server.listen_after_bind();
+  state_->intake.Stop();
+  state_->workers.shutdown();
   state_->ended = true;
 }
 

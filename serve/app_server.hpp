@@ -13,17 +13,25 @@
 namespace vellmora::serve {
 
 struct ServerOptions {
-  std::string db;                    // the index's path
-  std::string listen = "127.0.0.1";  // the address to listen on
-  int port = 0;                      // 0: a free port
+  std::string db;  // the index's path
+  // The address to listen on; empty: a random one of 127.0.0.0/8, the
+  // server's own (127.0.0.1 where none of those can be bound).
+  std::string listen;
+  int port = 0;  // 0: a free port
   std::string token;
-  size_t threads = 8;            // worker threads
-  size_t max_connections = 64;   // connections served or waiting at once
-  int read_timeout_seconds = 5;  // the longest wait for a client's next bytes
-  // The longest a request's headers may take to come in, from the worker
-  // taking the connection (after a response on a kept-alive connection: the
-  // keep-alive wait and then this); the connection is closed past it.
+  size_t threads = 8;  // worker threads
+  // Connections held at once, waiting for a request or being answered: a
+  // new one past them closes the one that has waited longest for its
+  // request.
+  size_t max_connections = 512;
+  int read_timeout_seconds = 5;  // the longest wait for room to write an answer
+  // The longest a request's head may take to come in, from the connection's
+  // start (after an answer on a kept-alive connection: the keep-alive wait
+  // and then this); the connection is closed past it.
   int header_timeout_seconds = 3;
+  // The longest a request's statements on the index may run; past it the
+  // answer is a 503.
+  int query_seconds = 10;
 };
 
 class AppServer {
@@ -37,6 +45,8 @@ class AppServer {
   // Binds the listening socket; false with the reason when it cannot.
   bool Bind(std::string& error);
   int port() const;
+  // The address listened on.
+  const std::string& listen() const;
   // The address to open: http://HOST:PORT/?token=...
   std::string Address() const;
   // Serves until Stop(); call after Bind().

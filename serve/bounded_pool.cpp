@@ -2,8 +2,7 @@
 
 namespace vellmora::serve {
 
-BoundedPool::BoundedPool(size_t threads, size_t most_connections, Wrap wrap)
-    : most_(std::max(most_connections, threads)), wrap_(std::move(wrap)) {
+BoundedPool::BoundedPool(size_t threads, size_t most_jobs) : most_(std::max(most_jobs, threads)) {
   for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -12,7 +11,6 @@ BoundedPool::~BoundedPool() {
 }
 
 void BoundedPool::enqueue(std::function<void()> job) {
-  if (wrap_) job = wrap_(std::move(job));
   std::unique_lock lock(mutex_);
   has_room_.wait(lock, [this] { return taken_ < most_; });
   ++taken_;
@@ -37,7 +35,7 @@ void BoundedPool::Work() {
     {
       std::unique_lock lock(mutex_);
       has_job_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
-      // Jobs taken in are served before the end: each holds a connection.
+      // Jobs taken in are run before the end: each holds a connection.
       if (jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();

@@ -1,10 +1,8 @@
 #pragma once
 
-// The server's worker threads, with a bound on the connections taken in:
-// once that many are being served or wait for a worker, the thread that
-// accepts connections waits too, and further clients wait in the system's
-// listen queue instead of in the program's memory. Each job may be wrapped
-// as it is taken in, on the accepting thread before it accepts again.
+// The server's worker threads, with a bound on the jobs taken in: once that
+// many are running or wait for a worker, the thread that hands them in waits
+// too.
 
 #include <httplib.h>
 
@@ -19,9 +17,7 @@ namespace vellmora::serve {
 
 class BoundedPool : public httplib::TaskQueue {
  public:
-  using Wrap = std::function<std::function<void()>(std::function<void()>)>;
-
-  BoundedPool(size_t threads, size_t most_connections, Wrap wrap = {});
+  BoundedPool(size_t threads, size_t most_jobs);
   ~BoundedPool() override;
 
   void enqueue(std::function<void()> job) override;
@@ -31,7 +27,6 @@ class BoundedPool : public httplib::TaskQueue {
   void Work();
 
   size_t most_;
-  Wrap wrap_;
   size_t taken_ = 0;  // jobs queued or running
   bool ending_ = false;
   std::deque<std::function<void()>> jobs_;

@@ -1,5 +1,7 @@
 #include "serve/index_pool.hpp"
 
+#include <sys/stat.h>
+
 #include "index/index_database.hpp"
 
 namespace vellmora::serve {
@@ -11,10 +13,17 @@ constexpr size_t kMostIdle = 32;
 
 }  // namespace
 
+std::optional<IndexPool::FileId> IndexPool::FileIdOf(const std::string& path) {
+  const std::optional<index::FileStamp> stamp = index::StampOf(path);
+  struct stat status {};
+  if (!stamp || stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileId{*stamp, int64_t{status.st_ctim.tv_sec} * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
 IndexPool::Lease IndexPool::Acquire() {
   // Asked before opening: a file put in place meanwhile leaves a connection
   // marked with the old one, dropped at the next request.
-  const std::optional<FileId> current = index::StampOf(path_);
+  const std::optional<FileId> current = FileIdOf(path_);
   std::vector<Kept> stale;
   {
     std::lock_guard lock(mutex_);

@@ -5,8 +5,10 @@
 // whose statement failed is dropped, and so are those opened before the
 // file at the index's path was replaced (the index rebuilt, or put back
 // after a fault: they would go on reading the old file) or written over in
-// place (cp onto it: they would answer from the pages they hold). A writer's
-// checkpoint changes the file too; its readers are then opened afresh.
+// place (cp onto it: they would answer from the pages they hold, even with
+// the file's size and time put back, which changes its status-change time).
+// A writer's checkpoint changes the file too; its readers are then opened
+// afresh.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -25,8 +27,14 @@ class IndexPool {
  public:
   explicit IndexPool(std::string path) : path_(std::move(path)) {}
 
-  // Which file a path names (device and inode) and its last change.
-  using FileId = index::FileStamp;
+  // Which file a path names (device and inode), its size and its last
+  // changes: of its bytes, and of its status (which no one can set back).
+  struct FileId {
+    index::FileStamp stamp;
+    int64_t changed_ns = 0;
+    bool operator==(const FileId&) const = default;
+  };
+  static std::optional<FileId> FileIdOf(const std::string& path);
 
   // One connection for the length of a request.
   class Lease {

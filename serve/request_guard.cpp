@@ -1,8 +1,87 @@
 #include "serve/request_guard.hpp"
 
+#include <cctype>
+
+#include <cctype>
+
 #include "base/case_fold.hpp"
+#include "serve/token.hpp"
 
 namespace vellmora::serve {
+
+namespace {
+
+// The headers cpp-httplib adds to each request it parses: the two ends'
+// addresses and ports. They are not the client's and do not count in its
+// bounds.
+constexpr const char* kLibraryHeaders[] = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR",
+                                           "LOCAL_PORT"};
+
+bool IsLibraryHeader(const std::string& name) {
+  for (const char* added : kLibraryHeaders) {
+    if (name == added) return true;
+  }
+  return false;
+}
+
+// The client's headers within their count and bytes. The library adds its
+// own after the client's (a client may send headers of the same names,
+// which count): the last of each such name is the library's.
+bool HeadersWithinBounds(const httplib::Headers& headers) {
+  size_t count = 0, bytes = 0;
+  for (auto at = headers.begin(); at != headers.end(); ++at) {
+    const auto next = std::next(at);
+    const bool last_of_name = next == headers.end() || next->first != at->first;
+    if (last_of_name && IsLibraryHeader(at->first)) continue;
+    ++count;
+    bytes += at->first.size() + at->second.size() + 4;
+  }
+  return count <= kMostHeaders && bytes <= kMostHeaderBytes;
+}
+
+}  // namespace
+
+RequestGuard::RequestGuard(std::string token, std::vector<std::string> hosts, int port)
+    : token_(std::move(token)), hosts_(std::move(hosts)), port_(port) {}
+
+std::optional<GuardAnswer> RequestGuard::Check(const httplib::Request& req) const {
+  if (!HeadersWithinBounds(req.headers)) return GuardAnswer{431, {}};
+  // Two Host headers name no one server (RFC 9112, 3.2).
+  if (req.get_header_value_count("Host") > 1) return GuardAnswer{400, {}};
+  if (!HostAllowed(req.get_header_value("Host"), hosts_)) return GuardAnswer{403, {}};
+  if (req.path == "/" && req.has_param("token") && req.method == "GET") {
+    if (!SameToken(req.get_param_value("token"), token_)) return GuardAnswer{403, {}};
+    return GuardAnswer{303, {{"Location", "/"}, {"Set-Cookie", TokenCookie(port_, token_)}}};
+  }
+  if (!HasToken(req)) return GuardAnswer{403, {}};
+  if (req.method != "GET" && req.method != "HEAD") {
+    return GuardAnswer{405, {{"Allow", "GET, HEAD"}}};
+  }
+  if (req.path == "/api/objects") {
+    const auto [first, last] = req.params.equal_range("q");
+    for (auto at = first; at != last; ++at) {
+      if (SearchWordCount(at->second) > kMostSearchWords) return GuardAnswer{400, {}};
+    }
+  }
+  return std::nullopt;
+}
+
+size_t SearchWordCount(std::string_view text) {
+  size_t words = 0;
+  bool in_word = false;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool word_byte = byte >= 0x80 || std::isalnum(byte);
+    if (word_byte && !in_word) ++words;
+    in_word = word_byte;
+  }
+  return words;
+}
+
+bool RequestGuard::HasToken(const httplib::Request& req) const {
+  const std::string cookie = CookieValue(req.get_header_value("Cookie"), CookieName(port_));
+  return SameToken(cookie, token_);
+}
 
 std::vector<std::string> AllowedHosts(const std::string& listen, int port) {
   const std::string suffix = ":" + std::to_string(port);

@@ -1,19 +1,64 @@
 #pragma once
 
-// The checks every request to the web app passes before it is answered: the
-// Host header names the server (no page of another site reaches it through
-// a name that resolves to this machine), and the request carries the token,
-// as the cookie a first visit with ?token= sets.
+// The checks every request to the web app passes before any route: its
+// headers within their bounds, one Host header that names the server (no
+// page of another site reaches it through a name that resolves to this
+// machine), the token (a first visit trades ?token= for the cookie), a
+// method the app answers, and a search of at most kMostSearchWords words. Works on a parsed request
+// alone, with no socket.
 
+#include <httplib.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vellmora::serve {
 
+// Bounds on a request beyond those cpp-httplib keeps (8 KB for the request
+// line and for each header line): the headers the client sent, and their
+// bytes counted as name, value, ": " and the line's end.
+inline constexpr size_t kMostHeaders = 64;
+inline constexpr size_t kMostHeaderBytes = 16 * 1024;
+inline constexpr size_t kLongestRequestLine = 8 * 1024;
+// The most words a search (`q` of /api/objects) may hold: each word is one
+// more look-up in the full-text index, and the search text's byte bound
+// alone lets 256 of them through. Words counted as the index's tokenizer
+// splits ASCII text: runs of letters, digits and bytes past ASCII.
+inline constexpr size_t kMostSearchWords = 32;
+
+// The guard's answer to a request it does not let through to the routes:
+// the status, and the headers that go with it (the cookie, the way on, the
+// methods allowed). The body is the server's error text for the status.
+struct GuardAnswer {
+  int status = 0;
+  httplib::Headers headers;
+};
+
+class RequestGuard {
+ public:
+  // `hosts` are the Host values answered (AllowedHosts); `port` names the
+  // cookie.
+  RequestGuard(std::string token, std::vector<std::string> hosts, int port);
+
+  // Nothing when the request goes on to the routes.
+  std::optional<GuardAnswer> Check(const httplib::Request& req) const;
+
+ private:
+  bool HasToken(const httplib::Request& req) const;
+
+  std::string token_;
+  std::vector<std::string> hosts_;
+  int port_;
+};
+
 // The Host values the server answers to: 127.0.0.1:PORT, localhost:PORT
 // and the listening address with the port (an IPv6 address in brackets).
 std::vector<std::string> AllowedHosts(const std::string& listen, int port);
+
+// The words of a search text, counted as for kMostSearchWords.
+size_t SearchWordCount(std::string_view text);
 
 // Whether `host` is one of `allowed` (letter case ignored).
 bool HostAllowed(std::string_view host, const std::vector<std::string>& allowed);
@@ -21,7 +66,7 @@ bool HostAllowed(std::string_view host, const std::vector<std::string>& allowed)
 // The value of the cookie `name` in a Cookie header; empty when absent.
 std::string CookieValue(std::string_view header, std::string_view name);
 
-// The cookie's name for the server on `port`: two servers on one machine
+// The cookie's name for the server on `port`: two servers on one address
 // each keep their own, since a browser keeps cookies by host, not by port.
 std::string CookieName(int port);
 

@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "base/hex.hpp"
+
 namespace vellmora::serve {
 
-std::string NewToken() {
-  std::array<uint8_t, 32> bytes{};
+namespace {
+
+template <size_t N>
+std::array<uint8_t, N> RandomBytes() {
+  std::array<uint8_t, N> bytes{};
   size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
@@ -18,13 +23,20 @@ std::string NewToken() {
     if (got <= 0) throw std::runtime_error("the system gives no random bytes");
     filled += static_cast<size_t>(got);
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (const uint8_t byte : bytes) {
-    token += kHex[byte >> 4];
-    token += kHex[byte & 15];
-  }
-  return token;
+  return bytes;
+}
+
+}  // namespace
+
+std::string NewToken() {
+  return HexText(RandomBytes<32>());
+}
+
+std::string NewLoopbackAddress() {
+  const std::array<uint8_t, 3> bytes = RandomBytes<3>();
+  const int last = 1 + bytes[2] % 254;
+  return "127." + std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
+         std::to_string(last);
 }
 
 bool SameToken(std::string_view given, std::string_view token) {

@@ -1,5 +1,5 @@
 // Opens the web app of `vellmora serve` in the system's Chromium, headless,
-// on servers the test starts on free ports of 127.0.0.1, and checks what a
+// on servers the test starts on free ports of 127.0.0.0/8, and checks what a
 // user sees: the search run by the server as one types, the filters and
 // orders, a 600-object index scrolled to its end, the zoomed picture, the
 // duplicates, the files not shown, hostile names shown as text, and that no
@@ -9,6 +9,7 @@
 import assert from 'node:assert/strict';
 import {execFileSync, spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import readline from 'node:readline';
 import {chromium} from 'playwright-core';
@@ -39,8 +40,27 @@ async function startServer(args) {
     lines.once('line', resolve);
     server.once('exit', (code) => reject(new Error('serve ended with ' + code)));
   });
-  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{64}$/);
+  // An address of 127.0.0.0/8 of the server's own.
+  assert.match(address, /^http:\/\/127\.\d+\.\d+\.\d+:\d+\/\?token=[0-9a-f]{64}$/);
+  assert.doesNotMatch(address, /^http:\/\/127\.0\.0\.1:/);
   return {server, address, origin: new URL(address).origin};
+}
+
+// Another local server, on 127.0.0.1: the Cookie headers the browser sends
+// it, once it has been visited.
+async function otherServerCookies(page) {
+  const cookies = [];
+  const other = http.createServer((req, res) => {
+    cookies.push(req.headers.cookie ?? '');
+    res.end('another server');
+  });
+  await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
+  try {
+    await page.goto(`http://127.0.0.1:${other.address().port}/`);
+  } finally {
+    await new Promise((resolve) => other.close(resolve));
+  }
+  return cookies;
 }
 
 // Ctrl+C ends the server cleanly.
@@ -211,6 +231,15 @@ async function main() {
     assert.deepEqual(outside, []);
     assert.deepEqual(dialogs, []);
     assert.deepEqual(errors, []);
+
+    // The app's cookies are the browser's now; another server on the same
+    // machine, on another port, is sent none of them.
+    const cookies = await otherServerCookies(page);
+    assert.ok(cookies.length > 0);
+    for (const {address} of [small, large]) {
+      const token = new URL(address).searchParams.get('token');
+      assert.ok(cookies.every((cookie) => !cookie.includes(token)), cookies.join('\n'));
+    }
   } finally {
     await browser.close();
     await stopServer(small);

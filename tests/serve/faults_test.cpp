@@ -2,6 +2,8 @@
 // deleted after indexing, the index replaced by a damaged file and then put
 // back, the index rebuilt from other files. Each test has a server and an
 // index of its own.
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +108,49 @@ TEST_F(ServerFaults, ADamagedIndexIsAClearErrorAndTheRestoredOneAnswersAgain) {
     fs::copy_file(good_, db_);
     ExpectAnswers(std::string("restored after ") + c.name, 2);
   }
+}
+
+TEST_F(ServerFaults, AnIndexWrittenOverInPlaceWithItsStampKeptIsReadAfresh) {
+  // Another index of the same size, copied over the served one in place
+  // (same inode) and given back its time: the file's stamp says nothing
+  // changed, so the server's kept connection is used again.
+  const std::string other_tree = folder_.path() + "/other-tree",
+                    other = folder_.path() + "/other.sqlite";
+  WriteCollection(other_tree);
+  ASSERT_TRUE(fixture::WriteFile(
+      other_tree + "/a-kitchen.iff",
+      FurnitureFile({{"Elm Chair", 120, 1, 1, 10}, {"Elm Table", 300, 1, 2, 11}})));
+  ASSERT_EQ(Index({other_tree}, other).status, 1);
+  ASSERT_EQ(fs::file_size(other), fs::file_size(db_));
+  ExpectAnswers("before the copy", 2);
+  const auto time = fs::last_write_time(db_);
+  {
+    std::ifstream in(other, std::ios::binary);
+    std::ofstream out(db_, std::ios::binary | std::ios::in);
+    out << in.rdbuf();
+  }
+  fs::last_write_time(db_, time);
+  for (int i = 0; i < 3; ++i) ExpectAnswers("after the copy, request " + std::to_string(i), 0);
+}
+
+TEST_F(ServerFaults, AViewThatNeverEndsHoldsNoWorkerNorTheServersEnd) {
+  // The index's files table swapped for a view of it repeated without end:
+  // the file opens as an index, and listing its files never ends.
+  {
+    SQLite::Database db(db_, SQLite::OPEN_READWRITE);
+    db.exec("ALTER TABLE files RENAME TO files_kept");
+    db.exec(
+        "CREATE VIEW files AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+        "SELECT files_kept.* FROM n, files_kept");
+  }
+  const httplib::Result res = server_->Get("/api/files");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 503) << res->body;
+  // Every search joins the files too; what does not read the index is
+  // answered, by a worker free again.
+  for (int i = 0; i < 8; ++i) server_->GetJson("/api/filters");
+  // The test's end stops the server: a worker still in the view would hold
+  // it for ever.
 }
 
 TEST_F(ServerFaults, AnIndexRebuiltWhileServingIsReadAfresh) {

@@ -9,8 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <mutex>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <optional>
 
 #include "tests/serve/server_fixture.hpp"
@@ -49,6 +53,10 @@ httplib::Headers HeadersOf(Sender sender, const std::string& host, const std::st
   return {};
 }
 
+// A request whose head passes the server's bound: the connection is closed
+// as the bytes pass it, unanswered.
+constexpr int kClosed = 0;
+
 TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
   const std::string hash(64, 'a');  // a well-formed hash of no picture
   const std::string big(1 << 20, 'a');
@@ -80,8 +88,17 @@ TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
       {"upper-case hash", "GET", "/pictures/" + std::string(64, 'A') + ".png", Sender::kGood, 404},
       {"a file path", "GET", "/etc/passwd", Sender::kGood, 404},
       {"a folder", "GET", "/pictures/", Sender::kGood, 404},
-      {"1 MB query", "GET", "/api/objects?q=" + big, Sender::kGood, 414},
+      {"a 9 KB address", "GET", "/api/objects?q=" + std::string(9000, 'a'), Sender::kGood, 414},
+      {"1 MB query", "GET", "/api/objects?q=" + big, Sender::kGood, kClosed},
       {"long q", "GET", "/api/objects?q=" + std::string(600, 'a'), Sender::kGood, 400},
+      {"256 one-letter words", "GET",
+       "/api/objects?q=a" +
+           [] {
+             std::string words;
+             for (int i = 1; i < 256; ++i) words += "%20a";
+             return words;
+           }(),
+       Sender::kGood, 400},
       {"not UTF-8", "GET", "/api/objects?q=%FF%FE%C0%80", Sender::kGood, 200},
       {"FTS5 syntax", "GET", "/api/objects?q=NEAR(%22oak%22)%20OR%20*%20-x%20name:oak",
        Sender::kGood, 200},
@@ -90,6 +107,7 @@ TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
       {"huge offset", "GET", "/api/objects?offset=99999999999999999999999", Sender::kGood, 400},
       {"far offset", "GET", "/api/objects?offset=1000000000000", Sender::kGood, 200},
       {"negative limit", "GET", "/api/objects?limit=-5", Sender::kGood, 400},
+      {"a limit past the cap", "GET", "/api/objects?limit=100000", Sender::kGood, 200},
       {"huge limit", "GET", "/api/objects?limit=99999999999999999999999", Sender::kGood, 200},
       {"limit not a number", "GET", "/api/objects?limit=1e3", Sender::kGood, 400},
       {"unknown sort", "GET", "/api/objects?sort=rowid;DROP", Sender::kGood, 400},
@@ -109,6 +127,11 @@ TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
     req.path = c.path;
     req.headers = HeadersOf(c.sender, Host(), Cookie(), port());
     const httplib::Result res = client.send(req);
+    if (c.status == kClosed) {
+      EXPECT_FALSE(res) << c.label << ": answered " << res->status;
+      ExpectStillAnswers(c.label);
+      continue;
+    }
     ASSERT_TRUE(res) << c.label << ": " << httplib::to_string(res.error());
     EXPECT_EQ(res->status, c.status) << c.label << ": " << res->body;
     if (c.status == 403) {
@@ -296,6 +319,146 @@ TEST_F(HostileRequests, ClientsThatTrickleTheirHeadersStopNoOne) {
     }
   }
   ExpectStillAnswers("trickling clients closed");
+}
+
+// The resident memory of this process (the server's and the test's), in KB.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+TEST_F(HostileRequests, HeaderLinesStreamedForTheWholeDeadlineAreCutAtTheBound) {
+  // Each client sends 8 KB header lines as fast as the server takes them,
+  // for longer than the header deadline (1 s here). The server holds at
+  // most the head's bound of each; counted only once all the headers were
+  // in, each connection would hold what it could send meanwhile (tens of MB
+  // a second on loopback), and the memory would stay taken after.
+  ExpectStillAnswers("before the stream");
+  const long before = ResidentKb();
+  const std::string line = "X-Fill: " + std::string(8000, 'a') + "\r\n";
+  std::vector<size_t> sent;
+  std::vector<std::thread> clients;
+  std::mutex sent_mutex;
+  for (int i = 0; i < 4; ++i) {
+    clients.emplace_back([&] {
+      const int fd = SlowClient(port(), Host());
+      size_t bytes = 0;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+      while (fd >= 0 && std::chrono::steady_clock::now() < end) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (poll(&ready, 1, 100) != 1) continue;
+        const ssize_t got = send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (got < 0 && errno != EAGAIN) break;  // closed by the server
+        bytes += static_cast<size_t>(std::max<ssize_t>(got, 0));
+      }
+      if (fd >= 0) close(fd);
+      std::lock_guard lock(sent_mutex);
+      sent.push_back(bytes);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  const long after = ResidentKb();
+  for (const size_t bytes : sent) {
+    // What the system's socket buffers took before the server closed it.
+    EXPECT_LT(bytes, size_t{8} << 20) << "the connection was not closed at the bound";
+  }
+  EXPECT_LT(after - before, 8 * 1024) << "KB before " << before << ", after " << after;
+  ExpectStillAnswers("header lines streamed");
+}
+
+TEST_F(HostileRequests, IdleAndSlowConnectionsHoldNoWorker) {
+  // 200 connections that send nothing and 200 that send the start of a
+  // request, against 4 workers. Each held a worker until its header deadline
+  // (1 s here), so a good request waited for 100 of those seconds.
+  std::vector<int> fds;
+  for (int i = 0; i < 400; ++i) {
+    const int fd = i % 2 == 0 ? Connect(port()) : SlowClient(port(), Host());
+    ASSERT_GE(fd, 0) << "connection " << i;
+    fds.push_back(fd);
+  }
+  httplib::Client client("127.0.0.1", port());
+  client.set_read_timeout(5, 0);
+  const httplib::Result res = client.Get("/api/objects?q=oak", Allowed());
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 200);
+  for (const int fd : fds) close(fd);
+}
+
+TEST_F(HostileRequests, PipelinedRequestsAndAHalfCloseAreAnswered) {
+  const std::string head = "HEAD /api/objects?q=oak HTTP/1.1\r\nHost: " + Host() +
+                           "\r\nCookie: " + Cookie() + "\r\n\r\n";
+  struct Case {
+    std::string label;
+    int requests;     // sent at once, in one write
+    bool half_close;  // the client's sending side closed after them
+  };
+  const Case cases[] = {
+      {"three requests in one write", 3, false},
+      {"one request, then a half-close", 1, true},
+      {"two requests, then a half-close", 2, true},
+  };
+  for (const Case& c : cases) {
+    const int fd = Connect(port());
+    ASSERT_GE(fd, 0) << c.label;
+    std::string requests;
+    for (int i = 0; i < c.requests; ++i) requests += head;
+    // The last asks the server to close the connection once it has answered.
+    requests.insert(requests.size() - 2, "Connection: close\r\n");
+    ASSERT_EQ(send(fd, requests.data(), requests.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(requests.size()))
+        << c.label;
+    if (c.half_close) shutdown(fd, SHUT_WR);
+    // The answers to HEAD have no body: one head after the other.
+    const std::optional<std::string> answers = ReadUntilClosed(fd, 5000);
+    close(fd);
+    ASSERT_TRUE(answers) << c.label << ": the connection was kept open";
+    size_t at = 0;
+    for (int i = 0; i < c.requests; ++i) {
+      EXPECT_EQ(answers->substr(at, 12), "HTTP/1.1 200") << c.label << ", answer " << i;
+      const size_t end = answers->find("\r\n\r\n", at);
+      if (end == std::string::npos) break;
+      at = end + 4;
+    }
+    EXPECT_EQ(at, answers->size()) << c.label;
+  }
+}
+
+TEST_F(HostileRequests, TheHeaderBoundsAreTheStatedOnes) {
+  // Raw requests, so that the headers are exactly those written: the Host,
+  // the cookie and `more` of their own.
+  auto request = [&](int more, bool second_host) {
+    std::string text =
+        "GET /api/filters HTTP/1.1\r\nHost: " + Host() + "\r\nCookie: " + Cookie() + "\r\n";
+    if (second_host) text += "Host: " + Host() + "\r\n";
+    for (int i = 0; i < more; ++i) text += "X-" + std::to_string(i) + ": v\r\n";
+    return text + "Connection: close\r\n\r\n";
+  };
+  struct Case {
+    std::string label;
+    std::string request;
+    std::string status;
+  };
+  // Connection: close is a header too: 61 more make 64.
+  const Case cases[] = {
+      {"64 headers", request(61, false), "200"},
+      {"65 headers", request(62, false), "431"},
+      {"two Host headers", request(0, true), "400"},
+  };
+  for (const Case& c : cases) {
+    const int fd = Connect(port());
+    ASSERT_GE(fd, 0) << c.label;
+    ASSERT_EQ(send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(c.request.size()))
+        << c.label;
+    const std::optional<std::string> answer = ReadUntilClosed(fd, 5000);
+    close(fd);
+    ASSERT_TRUE(answer) << c.label;
+    EXPECT_EQ(answer->substr(0, 12), "HTTP/1.1 " + c.status) << c.label;
+  }
 }
 
 TEST_F(HostileRequests, KeptAliveClientsPausingUnderTheKeepAliveWaitAreNotCutOff) {

@@ -38,13 +38,17 @@ inline void WriteCollection(const std::string& tree) {
 // thread of its own until the object goes.
 class RunningServer {
  public:
-  explicit RunningServer(const std::string& db) {
+  // On 127.0.0.1 unless `listen` names another address ("": the server's
+  // own choice).
+  explicit RunningServer(const std::string& db, const std::string& listen = "127.0.0.1") {
     serve::ServerOptions options;
     options.db = db;
+    options.listen = listen;
     options.token = serve::NewToken();
     options.threads = 4;
     options.read_timeout_seconds = 1;
     options.header_timeout_seconds = 1;
+    options.query_seconds = 1;
     token_ = options.token;
     server_ = std::make_unique<serve::AppServer>(options, nullptr);
     std::string error;
@@ -60,7 +64,8 @@ class RunningServer {
   RunningServer& operator=(const RunningServer&) = delete;
 
   int port() const { return server_->port(); }
-  std::string Host() const { return "127.0.0.1:" + std::to_string(port()); }
+  const std::string& listen() const { return server_->listen(); }
+  std::string Host() const { return listen() + ":" + std::to_string(port()); }
   const std::string& token() const { return token_; }
   std::string Cookie() const { return serve::CookieName(port()) + "=" + token_; }
 
@@ -68,7 +73,7 @@ class RunningServer {
   httplib::Headers Allowed() const { return {{"Host", Host()}, {"Cookie", Cookie()}}; }
 
   httplib::Result Get(const std::string& path, const httplib::Headers& headers) const {
-    httplib::Client client("127.0.0.1", port());
+    httplib::Client client(listen(), port());
     client.set_read_timeout(10, 0);
     return client.Get(path.c_str(), headers);
   }

@@ -1,6 +1,8 @@
 // The web app's API on a small index: objects paged, searched, filtered and
 // sorted with their total; pictures by hash, cached for good; the files with
 // the reasons of those not shown; the duplicates; the page and its headers.
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "tests/serve/server_fixture.hpp"
@@ -118,8 +120,16 @@ TEST_F(ServerApi, DuplicatesFiltersAndProgress) {
 }
 
 TEST_F(ServerApi, EveryAnswerCarriesThePolicyHeaders) {
-  for (const std::string path : {"/", "/app.js", "/app.css", "/api/objects", "/api/nothing",
-                                 "/pictures/x.png", "/api/objects?limit=x"}) {
+  // A picture that is there: its answer sets a header of its own.
+  const nlohmann::json oak = GetJson("/api/objects?q=oak%20chair");
+  ASSERT_EQ(oak.at("total"), 1);
+  const std::string picture =
+      "/pictures/" + oak.at("objects").at(0).at("thumbnail").get<std::string>() + ".png";
+  ASSERT_EQ(Get(picture)->status, 200);
+  for (const std::string& path :
+       {std::string("/"), std::string("/app.js"), std::string("/app.css"),
+        std::string("/api/objects"), std::string("/api/nothing"), std::string("/pictures/x.png"),
+        std::string("/api/objects?limit=x"), picture, "/?token=" + token_}) {
     for (const bool allowed : {true, false}) {
       const httplib::Result res =
           Get(path, allowed ? Allowed() : httplib::Headers{{"Host", Host()}});
@@ -129,6 +139,7 @@ TEST_F(ServerApi, EveryAnswerCarriesThePolicyHeaders) {
       EXPECT_EQ(policy.find("unsafe"), std::string::npos) << path;
       EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff") << path;
       EXPECT_EQ(res->get_header_value("Referrer-Policy"), "no-referrer") << path;
+      EXPECT_EQ(res->get_header_value("Cross-Origin-Resource-Policy"), "same-origin") << path;
     }
   }
   const httplib::Result page = Get("/");
@@ -148,6 +159,55 @@ TEST_F(ServerApi, TheFirstVisitTradesTheTokenForAStrictCookie) {
       Get("/?token=" + token_, {{"Host", "localhost:" + std::to_string(port())}});
   ASSERT_TRUE(with_localhost);
   EXPECT_EQ(with_localhost->status, 303);
+}
+
+TEST_F(ServerApi, ByDefaultEachServerListensOnALoopbackAddressOfItsOwn) {
+  // Browsers send a host's cookies to every port of it: on an address of its
+  // own, no other local server is sent this server's cookie.
+  const std::string db = folder_->path() + "/index.sqlite";
+  const RunningServer first(db, ""), second(db, "");
+  for (const RunningServer* server : {&first, &second}) {
+    const std::string& address = server->listen();
+    EXPECT_EQ(address.rfind("127.", 0), 0u) << address;
+    EXPECT_NE(address, "127.0.0.1");
+    const httplib::Result res = server->Get("/api/filters");
+    ASSERT_TRUE(res) << address;
+    EXPECT_EQ(res->status, 200) << address;
+    // Nothing of it on 127.0.0.1.
+    httplib::Client elsewhere("127.0.0.1", server->port());
+    EXPECT_FALSE(elsewhere.Get("/api/filters", server->Allowed())) << address;
+  }
+  EXPECT_NE(first.listen(), second.listen());
+}
+
+TEST(ServerSearch, TheTotalCountsEachObjectOnceAsFindDoes) {
+  // Words that come back in an object's name and description, and more than
+  // once in each.
+  TempFolder folder;
+  const std::string tree = folder.path() + "/tree";
+  std::filesystem::create_directories(tree);
+  ASSERT_TRUE(fixture::WriteFile(
+      tree + "/oak.iff", FurnitureFile({{"Oak Oak Bench", 10, 1, 1, 1, "Oak, oak and more oak."},
+                                        {"Oak Chest", 20, 1, 1, 2, "An oak chest of oak."},
+                                        {"Pine Bench", 30, 1, 1, 3, "A bench, not oak."}})));
+  const std::string db = folder.path() + "/index.sqlite";
+  ASSERT_EQ(Index({tree}, db).status, 0);
+  const RunningServer server(db);
+  for (const std::string q : {"oak", "bench", "oak%20bench", "oak%20oak", "bench%20oak%20oak"}) {
+    const nlohmann::json answer = server.GetJson("/api/objects?q=" + q);
+    std::vector<std::string> words;
+    std::string text = q;
+    for (size_t at; (at = text.find("%20")) != std::string::npos;) {
+      words.push_back(text.substr(0, at));
+      text.erase(0, at + 3);
+    }
+    words.push_back(text);
+    const CommandResult found = Find(db, words);
+    ASSERT_EQ(found.status, 0) << q << ": " << found.err;
+    const auto lines = static_cast<int64_t>(std::count(found.out.begin(), found.out.end(), '\n'));
+    EXPECT_EQ(answer.at("total").get<int64_t>(), lines) << q;
+    EXPECT_EQ(static_cast<int64_t>(answer.at("objects").size()), lines) << q;
+  }
 }
 
 }  // namespace
