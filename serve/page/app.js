@@ -13,6 +13,8 @@
   const main = document.getElementById('cards');
   const duplicatesButton = document.getElementById('show-duplicates');
   const duplicates = document.getElementById('duplicates');
+  const rejectedButton = document.getElementById('show-rejected');
+  const rejectedFiles = document.getElementById('rejected-files');
   const zoom = document.getElementById('zoom');
   const zoomPicture = document.getElementById('zoom-picture');
 
@@ -47,7 +49,8 @@
 
   async function load(fresh) {
     if (fresh && request) request.abort();
-    if (!fresh && (request || loaded >= total)) return;
+    // A hidden list asks for nothing: its end shows while the duplicates do.
+    if (!fresh && (request || loaded >= total || main.hidden)) return;
     const mine = new AbortController();
     request = mine;
     nearEnd.unobserve(end);
@@ -93,25 +96,43 @@
     return list;
   }
 
+  // A size as people read it: 512 bytes, 12.5 KB, 3.4 MB.
+  function sizeText(bytes) {
+    if (bytes < 1024) return bytes + (bytes === 1 ? ' byte' : ' bytes');
+    if (bytes < 1024 * 1024) return (bytes / 1024).toFixed(1) + ' KB';
+    return (bytes / (1024 * 1024)).toFixed(1) + ' MB';
+  }
+
+  const plural = (n, one, many) => n + ' ' + (n === 1 ? one : many);
+
   async function showDuplicates() {
     const found = await getJson('/api/duplicates');
     const files = document.getElementById('same-files');
     const objects = document.getElementById('same-objects');
     files.replaceChildren();
     objects.replaceChildren();
+    let freed = 0;
     for (const group of found.files) {
-      const item = element('li', '', group.paths.length + ' copies of ' + group.size +
-        ' bytes (' + group.bytes_freed + ' bytes freed by keeping one)');
+      freed += group.bytes_freed;
+      const item = element('li', '', group.paths.length + ' copies of ' + sizeText(group.size) +
+        ' (' + sizeText(group.bytes_freed) + ' freed by keeping one)');
       item.append(pathList(group.paths));
       files.append(item);
     }
     for (const group of found.objects) {
-      const item = element('li', 'same-object', group.name);
-      item.append(pathList(group.paths));
+      const item = element('li', 'same-object');
+      const picture = element('img');
+      picture.src = pictureAddress(group.thumbnail);
+      picture.alt = '';
+      item.append(picture, element('span', 'name', group.name), pathList(group.paths));
       objects.append(item);
     }
     if (!found.files.length) files.append(element('li', '', 'None'));
     if (!found.objects.length) objects.append(element('li', '', 'None'));
+    document.getElementById('duplicates-summary').textContent =
+      plural(found.files.length, 'set', 'sets') + ' of files with the same bytes, ' +
+      sizeText(freed) + ' freed by keeping one of each; ' +
+      plural(found.objects.length, 'object', 'objects') + ' held by files that differ.';
   }
 
   async function toggleDuplicates() {
@@ -120,8 +141,12 @@
     duplicates.hidden = !showing;
     main.hidden = showing;
     duplicatesButton.setAttribute('aria-pressed', String(showing));
+    // Back on the list, its end is watched afresh for the next page.
+    nearEnd.unobserve(end);
+    if (!showing && loaded < total) nearEnd.observe(end);
   }
 
+  // The files not shown: their count in the header, which opens their list.
   async function listRejected() {
     const found = await getJson('/api/files?rejected=1');
     const list = document.getElementById('rejected');
@@ -131,7 +156,14 @@
       item.append(element('code', '', file.file), ' \u2014 ', element('span', 'reason', file.reason));
       list.append(item);
     }
-    document.getElementById('rejected-files').hidden = found.files.length === 0;
+    rejectedButton.textContent = plural(found.total, 'file', 'files') + ' not shown';
+    rejectedButton.hidden = found.total === 0;
+    if (found.total === 0) rejectedFiles.hidden = true;
+  }
+
+  function toggleRejected() {
+    rejectedFiles.hidden = !rejectedFiles.hidden;
+    rejectedButton.setAttribute('aria-expanded', String(!rejectedFiles.hidden));
   }
 
   // While the index is brought up to date the progress shows; when a run
@@ -166,6 +198,7 @@
   typeFilter.addEventListener('change', reload);
   sortOrder.addEventListener('change', reload);
   duplicatesButton.addEventListener('click', toggleDuplicates);
+  rejectedButton.addEventListener('click', toggleRejected);
   fillFilters().catch(() => {});
   reload();
   listRejected().catch(() => {});

@@ -154,8 +154,15 @@ async function checkSmallIndex(page, origin, address) {
 
   // The picture that cannot be shown, and the file that is no object file.
   assert.equal(await page.locator('.no-thumb').count(), 2);
+  // Their count is in the header, which opens their list above the cards.
+  await page.waitForSelector('#show-rejected:not([hidden])');
+  assert.equal(await page.textContent('#show-rejected'), '1 file not shown');
+  assert.equal(await page.isVisible('#rejected-files'), false);
+  await page.click('#show-rejected');
   await page.waitForSelector('#rejected-files:not([hidden])');
   assert.match(await page.textContent('#rejected'), /broken\.iff — Not a Valid IFF/);
+  assert.ok(await page.evaluate(() => document.getElementById('rejected-files')
+    .compareDocumentPosition(document.getElementById('cards')) & Node.DOCUMENT_POSITION_FOLLOWING));
   await page.screenshot({path: path.join(work, 'app.png'), fullPage: true});
 
   // The duplicates: the sample and its copy.
@@ -164,7 +171,9 @@ async function checkSmallIndex(page, origin, address) {
   assert.equal(await page.isVisible('#cards'), false);
   const sameFiles = await page.$$eval('#same-files > li', (items) => items.map((i) => i.textContent));
   assert.equal(sameFiles.length, 1);
-  assert.match(sameFiles[0], /^2 copies of \d+ bytes.*sample-copy\.iff.*sample\.iff|^2 copies of \d+ bytes.*sample\.iff.*sample-copy\.iff/s);
+  assert.match(sameFiles[0], /^2 copies of [\d.]+ (bytes|KB) \([\d.]+ (bytes|KB) freed by keeping one\).*sample(-copy)?\.iff.*sample(-copy)?\.iff/s);
+  assert.match(await page.textContent('#duplicates-summary'),
+    /^1 set of files with the same bytes, [\d.]+ (bytes|KB) freed by keeping one of each; \d+ objects? held by files that differ\.$/);
   await page.screenshot({path: path.join(work, 'duplicates.png'), fullPage: true});
   await page.click('#show-duplicates');
   assert.equal(await page.isVisible('#cards'), true);
@@ -175,6 +184,19 @@ async function checkSmallIndex(page, origin, address) {
 // and in order; the search finds cards not fetched yet.
 async function checkLargeIndex(page, address) {
   await page.goto(address);
+  await countIs(page, '60 of 600 objects shown');
+  // While the duplicates show, the hidden list asks for no more cards.
+  const asked = [];
+  const listen = (request) => {
+    if (request.url().includes('/api/objects')) asked.push(request.url());
+  };
+  page.on('request', listen);
+  await page.click('#show-duplicates');
+  await page.waitForSelector('#duplicates:not([hidden])');
+  await page.waitForTimeout(1500);
+  await page.click('#show-duplicates');
+  page.off('request', listen);
+  assert.deepEqual(asked, []);
   await countIs(page, '60 of 600 objects shown');
   let shown = 60;
   for (let round = 0; shown < 600 && round < 50; round++) {
