@@ -212,4 +212,13 @@ std::string FromCodePage(std::span<const uint8_t> bytes) {
   return FromCodePage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+bool IsUtf8(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t start = pos;
+    // An invalid byte is U+FFFD of one byte; the real U+FFFD has three.
+    if (NextCodePoint(text, pos) == kReplacement && pos - start == 1) return false;
+  }
+  return true;
+}
+
 }  // namespace vellmora

@@ -47,4 +47,7 @@ void AppendUtf16(std::u16string& out, char32_t c);
 // yields U+FFFD and advances by one.
 char32_t NextCodePoint(std::string_view text, size_t& pos);
 
+// Whether `text` is UTF-8 throughout (a path on Linux may be any bytes).
+bool IsUtf8(std::string_view text);
+
 }  // namespace vellmora

@@ -25,10 +25,7 @@ std::string Json(const index::Duplicates& found) {
     w.BeginObject();
     w.Field("size", group.size);
     w.Field("bytes_freed", group.BytesFreed());
-    w.Key("paths");
-    w.BeginArray();
-    for (const std::string& path : group.paths) w.String(path);
-    w.EndArray();
+    PathsField(w, "paths", group.paths);
     w.EndObject();
   }
   w.EndArray();
@@ -38,10 +35,7 @@ std::string Json(const index::Duplicates& found) {
     w.BeginObject();
     w.Field("name", group.name);
     w.Field("thumbnail", HexDigest(group.thumbnail));
-    w.Key("paths");
-    w.BeginArray();
-    for (const std::string& path : group.paths) w.String(path);
-    w.EndArray();
+    PathsField(w, "paths", group.paths);
     w.EndObject();
   }
   w.EndArray();

@@ -50,7 +50,7 @@ void WriteBitmap(JsonWriter& w, const ObjectFile& file, size_t k) {
 
 void WriteCannotOpen(JsonWriter& w, const ObjectFile& file) {
   w.BeginObject();
-  w.Field("file", file.path);
+  PathField(w, "file", file.path);
   w.Field("status", OutcomeName(file.outcome.outcome));
   w.Field("error", file.outcome.reason);
   w.EndObject();
@@ -95,7 +95,7 @@ void AppendFileJson(std::string& out, const ObjectFile& file, int indent) {
   JsonWriter w(out, indent);
   if (file.outcome.outcome == Outcome::kCannotOpen) return WriteCannotOpen(w, file);
   w.BeginObject();
-  w.Field("file", file.path);
+  PathField(w, "file", file.path);
   w.Field("status", OutcomeName(file.outcome.outcome));
   w.Key("message");
   if (!file.outcome.ok() && file.message) {

@@ -55,7 +55,7 @@ std::string Mistake(index::QueryPart wrong, const FindOptions& options) {
 void AppendNdjson(std::string& out, const index::FoundObject& found) {
   JsonWriter w(out, -1);
   w.BeginObject();
-  w.Field("file", found.path);
+  PathField(w, "file", found.path);
   WriteObjectFields(w, found.object);
   w.Key("thumbnail");
   if (found.thumbnail) {

@@ -1,6 +1,10 @@
 #include "cli/json_writer.hpp"
 
+#include <algorithm>
 #include <charconv>
+
+#include "base/base64.hpp"
+#include "base/code_page.hpp"
 
 namespace vellmora::cli {
 
@@ -173,6 +177,39 @@ void JsonWriter::Int(int64_t value) {
 void JsonWriter::Null() {
   BeforeItem();
   out_ += "null";
+}
+
+namespace {
+
+std::string BytesOf(const std::string& path) {
+  return Base64({reinterpret_cast<const uint8_t*>(path.data()), path.size()});
+}
+
+}  // namespace
+
+void PathField(JsonWriter& w, std::string_view key, const std::string& path) {
+  w.Field(key, path);
+  if (!IsUtf8(path)) w.Field(std::string(key) + "_bytes", BytesOf(path));
+}
+
+void PathsField(JsonWriter& w, std::string_view key, const std::vector<std::string>& paths) {
+  w.Key(key);
+  w.BeginArray();
+  for (const std::string& path : paths) w.String(path);
+  w.EndArray();
+  if (std::all_of(paths.begin(), paths.end(), [](const std::string& p) { return IsUtf8(p); })) {
+    return;
+  }
+  w.Key(std::string(key) + "_bytes");
+  w.BeginArray();
+  for (const std::string& path : paths) {
+    if (IsUtf8(path)) {
+      w.Null();
+    } else {
+      w.String(BytesOf(path));
+    }
+  }
+  w.EndArray();
 }
 
 }  // namespace vellmora::cli

@@ -53,6 +53,17 @@ class JsonWriter {
   bool after_key_ = false;
 };
 
+// A file's path as a member `key`. A path that is not UTF-8 (a name in
+// Latin-1, say) cannot be a JSON string as it is: its text then has U+FFFD
+// for the bytes that are not UTF-8, and a member `key`_bytes beside it holds
+// the path's bytes in base64, from which a script gets the name back.
+void PathField(JsonWriter& w, std::string_view key, const std::string& path);
+
+// Paths as an array `key`, and beside it, when one of them is not UTF-8, an
+// array `key`_bytes with each path's bytes in base64 (null for the paths
+// that are UTF-8).
+void PathsField(JsonWriter& w, std::string_view key, const std::vector<std::string>& paths);
+
 // `text` as a JSON string, quotes included, appended to `out`.
 void AppendJsonString(std::string& out, std::string_view text);
 

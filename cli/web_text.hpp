@@ -11,12 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/base64.hpp"
 #include "base/sha256.hpp"
 
 namespace vellmora::cli {
-
-// Standard base64 (RFC 4648, with '=' padding).
-std::string Base64(std::span<const uint8_t> bytes);
 
 // The policy source that allows exactly the inline script or style `text`:
 // 'sha256-<base64 of its digest>'.

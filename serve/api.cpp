@@ -112,10 +112,11 @@ index::IndexResult<ApiReply> Files(SQLite::Database& db, const Params& params) {
         const Outcome outcome = OutcomeNamed(listed_file.status);
         if (only_rejected && outcome == Outcome::kOk) return;
         if (total >= page.offset && total - page.offset < page.limit) {
-          files.push_back(
-              {{"file", listed_file.path},
-               {"status", listed_file.status},
-               {"reason", RejectionReason({outcome, listed_file.path, listed_file.error})}});
+          json file;
+          web::SetPath(file, "file", listed_file.path);
+          file["status"] = listed_file.status;
+          file["reason"] = RejectionReason({outcome, listed_file.path, listed_file.error});
+          files.push_back(std::move(file));
         }
         ++total;
       });
@@ -128,13 +129,15 @@ index::IndexResult<ApiReply> Duplicates(SQLite::Database& db) {
   if (!found.ok()) return found.failure();
   json files = json::array();
   for (const index::SameFiles& group : found.value().files) {
-    files.push_back(
-        {{"size", group.size}, {"bytes_freed", group.BytesFreed()}, {"paths", group.paths}});
+    json same = {{"size", group.size}, {"bytes_freed", group.BytesFreed()}};
+    web::SetPaths(same, "paths", group.paths);
+    files.push_back(std::move(same));
   }
   json objects = json::array();
   for (const index::SameObjects& group : found.value().objects) {
-    objects.push_back(
-        {{"name", group.name}, {"thumbnail", HexDigest(group.thumbnail)}, {"paths", group.paths}});
+    json same = {{"name", group.name}, {"thumbnail", HexDigest(group.thumbnail)}};
+    web::SetPaths(same, "paths", group.paths);
+    objects.push_back(std::move(same));
   }
   return Ok({{"files", std::move(files)}, {"objects", std::move(objects)}});
 }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/base64.hpp"
 #include "fixtures/fixture_builder.hpp"
 #include "fixtures/sample_file.hpp"
 #include "fuzz/hostile_files.hpp"
@@ -180,15 +181,33 @@ TEST_F(ScanCommand, CsvQuotesTextsAndKeepsLineBreaksInTheirField) {
   EXPECT_EQ(run.out, expected);
 }
 
-// A path that is not UTF-8 is written with U+FFFD in the CSV, as in the JSON.
+// A path that is not UTF-8 is written with U+FFFD in the CSV, as in the
+// JSON; the JSON gives its bytes beside it, for a file read, rejected or
+// not opened, and nothing beside a UTF-8 path.
 TEST_F(ScanCommand, CsvAndJsonWriteAPathThatIsNotUtf8AsTheSameText) {
   const std::string path = Put("caf\xE9.iff", fixture::TextBytes("no"));
   const std::string shown = At("caf\xEF\xBF\xBD.iff");
   const ToolRun csv = Scan(Quoted(path) + " --format csv");
   EXPECT_EQ(csv.status, 1);
   EXPECT_EQ(Lines(csv.out).at(1), shown + ",not-an-iff,,,,,,,,,,\r");
-  const ToolRun json = Scan(Quoted(path));
-  EXPECT_EQ(ordered_json::parse(json.out)["file"], shown);
+  const std::string read = Put("d\xE9" "cor.iff", OneObject("One", 1));
+  const std::string dangling = At("gon\xE9.iff");
+  fs::create_symlink(At("nowhere.iff"), dangling);
+  const std::string plain = Put("plain.iff", OneObject("Two", 2));
+  for (const std::string& file : {path, read, dangling, plain}) {
+    const ToolRun json = Scan(Quoted(file));
+    const ordered_json line = ordered_json::parse(json.out);
+    if (file == plain) {
+      EXPECT_FALSE(line.contains("file_bytes")) << json.out;
+      continue;
+    }
+    std::string text = file;
+    for (size_t at; (at = text.find('\xE9')) != std::string::npos;) text.replace(at, 1, "\uFFFD");
+    EXPECT_EQ(line["file"], text);
+    EXPECT_EQ(line["file_bytes"],
+              Base64({reinterpret_cast<const uint8_t*>(file.data()), file.size()}))
+        << json.out;
+  }
 }
 
 // A link whose target is gone, named as a PATH, exists (as a link): it gets a
