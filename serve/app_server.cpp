@@ -266,10 +266,19 @@ struct AppServer::State {
     // 40 ms a request on a kept-alive connection.
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(0);
-    // Replaces cpp-httplib's options for the listening socket: its own, and
-    // the socket kept to lengthen its queue once bound.
+    // Replaces cpp-httplib's options for the listening socket, which let a
+    // second server listen on the same address and port (SO_REUSEPORT), so
+    // that the browser's requests went to either: a port in use is refused.
+    // SO_REUSEADDR alone only lets a new server take the port of one that
+    // has just ended. The socket is kept to lengthen its queue once bound.
     server.set_socket_options([this](socket_t sock) {
-      httplib::default_socket_options(sock);
+      int yes = 1;
+#ifdef _WIN32
+      setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
+                 sizeof yes);
+#else
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
       listener = sock;
     });
     server.set_default_headers({{"Content-Security-Policy", kPolicy},
@@ -315,9 +324,14 @@ bool AppServer::Bind(std::string& error) {
     }
     if (!bound) o.listen = "127.0.0.1";
   }
-  if (!bound) bound = bind();
   if (!bound) {
-    error = "cannot listen on " + o.listen + (o.port ? " port " + std::to_string(o.port) : "");
+    errno = 0;
+    bound = bind();
+  }
+  if (!bound) {
+    error = errno == EADDRINUSE ? "port " + std::to_string(o.port) + " is in use on " + o.listen
+                                : "cannot listen on " + o.listen +
+                                      (o.port ? " port " + std::to_string(o.port) : "");
     return false;
   }
   if (o.port != 0) state_->port = o.port;

@@ -180,6 +180,24 @@ TEST_F(ServerApi, ByDefaultEachServerListensOnALoopbackAddressOfItsOwn) {
   EXPECT_NE(first.listen(), second.listen());
 }
 
+// A second server on the address and port of one that runs is refused at
+// once, instead of sharing the port and answering half the browser's requests.
+TEST_F(ServerApi, APortInUseIsRefused) {
+  const std::string db = folder_->path() + "/index.sqlite";
+  const RunningServer first(db, "127.0.0.1");
+  serve::ServerOptions options;
+  options.db = db;
+  options.listen = "127.0.0.1";
+  options.port = first.port();
+  serve::AppServer second(options, nullptr);
+  std::string error;
+  EXPECT_FALSE(second.Bind(error));
+  EXPECT_EQ(error, "port " + std::to_string(first.port()) + " is in use on 127.0.0.1");
+  const httplib::Result res = first.Get("/api/filters");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
 TEST(ServerSearch, TheTotalCountsEachObjectOnceAsFindDoes) {
   // Words that come back in an object's name and description, and more than
   // once in each.
