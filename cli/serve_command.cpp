@@ -18,9 +18,12 @@
 #include "cli/index_access.hpp"
 #include "cli/index_commands.hpp"
 #include "cli/picture_pass.hpp"
+#include "index/index_update.hpp"
+#include "pictures/platform_loader.hpp"
 #include "serve/app_server.hpp"
 #include "serve/forwarding_page.hpp"
 #include "serve/token.hpp"
+#include "walk/parallel_pass.hpp"
 
 extern char** environ;
 
@@ -50,31 +53,58 @@ void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
-// The background index run: RunIndex with its progress told to the server.
+// Whether a background run ended with everything loaded; its messages and
+// summary go to `messages` (prefixed as the tool's own).
+bool TellIndexRun(const index::IndexResult<index::UpdateReport>& run, std::ostream& messages) {
+  const DecoderHealth& decoder = PlatformDecoderHealth();
+  if (decoder.broken.load(std::memory_order_acquire)) {
+    messages << "vellmora serve: index: " << Printable(decoder.reason) << "\n";
+    return false;
+  }
+  if (!run.ok()) {
+    messages << "vellmora index: " << Printable(run.failure().message) << "\n";
+    return false;
+  }
+  const index::UpdateReport& report = run.value();
+  for (const std::string& path : report.missing) {
+    messages << "vellmora index: " << Printable(path) << ": No such file or directory\n";
+  }
+  if (!report.missing.empty()) return false;
+  if (report.stopped) return true;
+  messages << "vellmora serve: index: " << UpdateSummary(report.counts) << "\n";
+  return report.counts.rejected == 0 && !report.incomplete;
+}
+
+// The background index run (index::UpdateIndex), with its progress told to
+// the server, ended by Ctrl+C or by a decoder that cannot decode.
 std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
                           serve::IndexProgress& progress, const std::atomic<bool>& cancel,
                           std::ostream& err) {
-  IndexOptions index;
-  index.pass.paths = options.paths;
-  index.pass.quiet = true;  // the page shows the progress
-  index.db = db;
-  index.cancel = &cancel;
-  index.progress = [&progress](size_t done, size_t total) {
-    progress.total = total;
-    progress.done = done;
-  };
+  index::UpdateOptions update;
+  update.jobs = walk::DefaultJobs();
+  update.pictures = &PlatformPictureLoader();
   progress.running = true;
-  return std::thread([index, &progress, &err, quiet = options.quiet] {
-    std::ostringstream out, messages;
-    const int status = RunIndex(index, out, messages);
-    progress.last_run_failed = status != 0;
+  return std::thread([options, db, update, &progress, &cancel, &err] {
+    std::ostringstream messages;
+    index::UpdateProgress told;
+    told.unlistable = [&messages](const std::string& folder, const std::string& reason) {
+      messages << "vellmora index: cannot list " << Printable(folder) << ": " << reason << "\n";
+    };
+    told.step = [&progress](const index::UpdateStep& step) {
+      progress.total = step.walked;
+      progress.done = step.done;
+    };
+    const DecoderHealth& decoder = PlatformDecoderHealth();
+    const auto stop = [&cancel, &decoder] {
+      return cancel.load() || decoder.broken.load(std::memory_order_acquire);
+    };
+    const index::IndexResult<index::UpdateReport> run =
+        index::UpdateIndex(db, options.paths, update, told, stop);
+    progress.last_run_failed = !TellIndexRun(run, messages);
     progress.running = false;
     ++progress.runs_ended;
-    if (quiet) return;
-    // A run that failed has its reason among the messages and no summary.
-    err << messages.str();
-    if (!out.str().empty()) err << "vellmora serve: index: " << out.str();
-    err << std::flush;
+    if (options.quiet) return;
+    err << messages.str() << std::flush;
   });
 }
 
