@@ -1,10 +1,10 @@
 // The index file itself: a file that is no index, is damaged or is of a
 // newer schema is refused as unusable, with a message, and left as it was;
 // a rebuild replaces only an index; an index of an older schema is migrated.
-// And a file with the bytes of an indexed
-// one takes its rows without being decoded, and one that leaves out a
-// picture the index dropped meanwhile is refused, to be read again; a file
-// whose update fails part way leaves no part of its entry.
+// And a file with the bytes of an indexed one takes its rows without being
+// decoded, and one that leaves out a picture the index dropped meanwhile is
+// refused, to be read again; a file whose update fails part way leaves no
+// part of its entry; an SQLite error of a run is the failure of its cause.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -281,6 +281,45 @@ TEST_F(IndexFileTest, AFileWhoseUpdateFailsPartWayLeavesNoPartOfItsEntry) {
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM objects"), 3);
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM pictures"), 3);
 }
+
+// What an SQLite error during a run stands for: one failure type per cause,
+// by SQLite's primary code (an extended code counts as its primary one).
+struct ErrorCase {
+  const char* name;
+  int code;
+  index::IndexFault fault;
+  const char* message;
+};
+
+class SqliteErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(SqliteErrorTest, IsTheFailureOfItsCause) {
+  const ErrorCase& c = GetParam();
+  const index::IndexFailure failure =
+      index::FailureOf(SQLite::Exception("what SQLite said", c.code), "/x/index.sqlite", nullptr);
+  EXPECT_EQ(failure.fault, c.fault);
+  EXPECT_EQ(failure.message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SqliteErrorTest,
+    ::testing::Values(ErrorCase{"Corrupt", SQLITE_CORRUPT, index::IndexFault::kUnusable,
+                                "/x/index.sqlite is damaged: what SQLite said"},
+                      ErrorCase{"CorruptIndex", SQLITE_CORRUPT_INDEX, index::IndexFault::kUnusable,
+                                "/x/index.sqlite is damaged: what SQLite said"},
+                      ErrorCase{"NotADatabase", SQLITE_NOTADB, index::IndexFault::kUnusable,
+                                "/x/index.sqlite is damaged: what SQLite said"},
+                      ErrorCase{"Busy", SQLITE_BUSY, index::IndexFault::kBusy,
+                                "cannot write /x/index.sqlite: what SQLite said"},
+                      ErrorCase{"Locked", SQLITE_LOCKED, index::IndexFault::kBusy,
+                                "cannot write /x/index.sqlite: what SQLite said"},
+                      ErrorCase{"DiskFull", SQLITE_FULL, index::IndexFault::kWriteFailed,
+                                "cannot write /x/index.sqlite: what SQLite said"},
+                      ErrorCase{"WriteError", SQLITE_IOERR_WRITE, index::IndexFault::kWriteFailed,
+                                "cannot write /x/index.sqlite: what SQLite said"},
+                      ErrorCase{"ReadOnly", SQLITE_READONLY, index::IndexFault::kWriteFailed,
+                                "cannot write /x/index.sqlite: what SQLite said"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vellmora::testing
