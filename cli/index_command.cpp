@@ -5,7 +5,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "cli/exit_status.hpp"
@@ -46,35 +45,16 @@ int Failed(const index::IndexFailure& failure, std::ostream& err) {
 
 }  // namespace
 
-std::string UpdateSummary(const index::UpdateCounts& c) {
-  std::ostringstream line;
-  line << c.added << " added, " << c.changed << " changed, " << c.removed << " removed, "
-       << c.unchanged << " unchanged, " << c.rejected << " rejected";
-  return line.str();
-}
-
-int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> db = IndexPathFor("index", options.db, err);
-  if (!db) return ExitStatusFor(Ending::kUsage);
-
-  index::UpdateOptions update;
-  update.rebuild = options.rebuild;
-  update.jobs = options.pass.Jobs();
-  update.pictures = &PlatformPictureLoader();
-  ReadProgress read(options.pass.ProgressOut());
+index::UpdateProgress TellingProgress(std::ostream& err) {
   index::UpdateProgress progress;
   progress.unlistable = [&err](const std::string& folder, const std::string& reason) {
     err << "vellmora index: cannot list " << Printable(folder) << ": " << reason << "\n";
   };
-  progress.step = [&read](const index::UpdateStep& step) { read.Step(step); };
-  // A decoder that turned out unable to decode ends the run before the files
-  // it read are written; main() then tells why.
-  const DecoderHealth& decoder = PlatformDecoderHealth();
-  const auto stop = [&decoder] { return decoder.broken.load(std::memory_order_acquire); };
+  return progress;
+}
 
-  index::IndexResult<index::UpdateReport> run =
-      index::UpdateIndex(*db, options.pass.paths, update, progress, stop);
-  read.Clear();
+int TellIndexRun(const index::IndexResult<index::UpdateReport>& run, std::ostream& out,
+                 std::ostream& err) {
   if (!run.ok()) return Failed(run.failure(), err);
   const index::UpdateReport& report = run.value();
   for (const std::string& path : report.missing) {
@@ -82,11 +62,33 @@ int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err) 
   }
   if (!report.missing.empty()) return ExitStatusFor(Ending::kMissingInput);
   if (report.stopped) return ExitStatusFor(Ending::kDone);
-  out << UpdateSummary(report.counts) << "\n";
+  const index::UpdateCounts& c = report.counts;
+  out << c.added << " added, " << c.changed << " changed, " << c.removed << " removed, "
+      << c.unchanged << " unchanged, " << c.rejected << " rejected\n";
   out.flush();
   if (!out) return ExitStatusFor(Ending::kWriteFailed);
-  const bool all_loaded = report.counts.rejected == 0 && !report.incomplete;
+  const bool all_loaded = c.rejected == 0 && !report.incomplete;
   return ExitStatusFor(all_loaded ? Ending::kDone : Ending::kRejected);
+}
+
+int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> db = IndexPathFor("index", options.db, err);
+  if (!db) return ExitStatusFor(Ending::kUsage);
+  index::UpdateOptions update;
+  update.rebuild = options.rebuild;
+  update.jobs = options.pass.Jobs();
+  update.pictures = &PlatformPictureLoader();
+  ReadProgress read(options.pass.ProgressOut());
+  index::UpdateProgress progress = TellingProgress(err);
+  progress.step = [&read](const index::UpdateStep& step) { read.Step(step); };
+  // A decoder that turned out unable to decode ends the run before the files
+  // it read are written; main() then tells why.
+  const DecoderHealth& decoder = PlatformDecoderHealth();
+  const auto stop = [&decoder] { return decoder.broken.load(std::memory_order_acquire); };
+  const index::IndexResult<index::UpdateReport> run =
+      index::UpdateIndex(*db, options.pass.paths, update, progress, stop);
+  read.Clear();
+  return TellIndexRun(run, out, err);
 }
 
 void AddIndexCommand(CLI::App& app, std::function<int()>& run) {

@@ -24,9 +24,13 @@ struct IndexOptions {
 };
 int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err);
 
-// The line that sums up an index run: "N added, N changed, N removed, N
-// unchanged, N rejected".
-std::string UpdateSummary(const index::UpdateCounts& counts);
+// How `vellmora index` words a run, for the web app's background run too:
+// what it tells as it goes (the folders it cannot list, on `err`), and how
+// it ended (the failure or the missing PATHs on `err`, the counts on `out`),
+// with the exit status.
+index::UpdateProgress TellingProgress(std::ostream& err);
+int TellIndexRun(const index::IndexResult<index::UpdateReport>& run, std::ostream& out,
+                 std::ostream& err);
 
 struct FindOptions {
   std::vector<std::string> words;

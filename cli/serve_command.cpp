@@ -53,28 +53,6 @@ void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
-// Whether a background run ended with everything loaded; its messages and
-// summary go to `messages` (prefixed as the tool's own).
-bool TellIndexRun(const index::IndexResult<index::UpdateReport>& run, std::ostream& messages) {
-  const DecoderHealth& decoder = PlatformDecoderHealth();
-  if (decoder.broken.load(std::memory_order_acquire)) {
-    messages << "vellmora serve: index: " << Printable(decoder.reason) << "\n";
-    return false;
-  }
-  if (!run.ok()) {
-    messages << "vellmora index: " << Printable(run.failure().message) << "\n";
-    return false;
-  }
-  const index::UpdateReport& report = run.value();
-  for (const std::string& path : report.missing) {
-    messages << "vellmora index: " << Printable(path) << ": No such file or directory\n";
-  }
-  if (!report.missing.empty()) return false;
-  if (report.stopped) return true;
-  messages << "vellmora serve: index: " << UpdateSummary(report.counts) << "\n";
-  return report.counts.rejected == 0 && !report.incomplete;
-}
-
 // The background index run (index::UpdateIndex), with its progress told to
 // the server, ended by Ctrl+C or by a decoder that cannot decode.
 std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
@@ -85,11 +63,8 @@ std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
   update.pictures = &PlatformPictureLoader();
   progress.running = true;
   return std::thread([options, db, update, &progress, &cancel, &err] {
-    std::ostringstream messages;
-    index::UpdateProgress told;
-    told.unlistable = [&messages](const std::string& folder, const std::string& reason) {
-      messages << "vellmora index: cannot list " << Printable(folder) << ": " << reason << "\n";
-    };
+    std::ostringstream out, messages;
+    index::UpdateProgress told = TellingProgress(messages);
     told.step = [&progress](const index::UpdateStep& step) {
       progress.total = step.walked;
       progress.done = step.done;
@@ -100,11 +75,16 @@ std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
     };
     const index::IndexResult<index::UpdateReport> run =
         index::UpdateIndex(db, options.paths, update, told, stop);
-    progress.last_run_failed = !TellIndexRun(run, messages);
+    const bool broken = decoder.broken.load(std::memory_order_acquire);
+    if (broken) messages << "vellmora serve: index: " << Printable(decoder.reason) << "\n";
+    progress.last_run_failed = TellIndexRun(run, out, messages) != 0 || broken;
     progress.running = false;
     ++progress.runs_ended;
     if (options.quiet) return;
-    err << messages.str() << std::flush;
+    // A run that failed has its reason among the messages and no summary.
+    err << messages.str();
+    if (!out.str().empty()) err << "vellmora serve: index: " << out.str();
+    err << std::flush;
   });
 }
 

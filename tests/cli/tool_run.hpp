@@ -51,7 +51,7 @@ inline ToolRun RunTool(const std::string& tool, const std::string& args, const s
 // the test wants a tool whose module is missing).
 class PrivateTool {
  public:
-  explicit PrivateTool(bool with_decoder_module = true)
+  explicit PrivateTool([[maybe_unused]] bool with_decoder_module = true)
       : program_(root_.path()), tool_(program_.path() + "/vellmora") {
     namespace fs = std::filesystem;
     fs::copy_file(VELLMORA_TOOL, tool_);
