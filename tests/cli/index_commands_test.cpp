@@ -18,14 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class IndexCommandsTest : public ::testing::Test {
+class IndexCommandsTest : public IndexedTree {
  protected:
-  std::string Tree() const { return folder_.path() + "/tree"; }
-  std::string Db() const { return folder_.path() + "/index.sqlite"; }
-  void Put(const std::string& name, const fixture::Bytes& bytes) {
-    fs::create_directories(fs::path(Tree() + "/" + name).parent_path());
-    ASSERT_TRUE(fixture::WriteFile(Tree() + "/" + name, bytes));
-  }
   // `text` with DB and TREE put for the index's and the tree's paths.
   std::string Expand(std::string text) const {
     for (const auto& [name, value] : {std::pair<std::string, std::string>{"DB", Db()},
@@ -36,8 +30,6 @@ class IndexCommandsTest : public ::testing::Test {
     }
     return text;
   }
-
-  TempFolder folder_;
 };
 
 TEST_F(IndexCommandsTest, EachEndOfARunHasItsTextAndStatus) {

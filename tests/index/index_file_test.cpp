@@ -43,16 +43,9 @@ PictureLoader* Pictures() {
   return &PlatformPictureLoader();
 }
 
-class IndexFileTest : public ::testing::Test {
+class IndexFileTest : public IndexedTree {
  protected:
-  void SetUp() override {
-    fs::create_directories(Tree());
-    ASSERT_TRUE(fixture::WriteFile(Tree() + "/a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}})));
-  }
-  std::string Tree() const { return folder_.path() + "/tree"; }
-  std::string Db() const { return folder_.path() + "/index.sqlite"; }
-
-  TempFolder folder_;
+  void SetUp() override { Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}})); }
 };
 
 TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {

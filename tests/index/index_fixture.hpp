@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -52,6 +53,20 @@ inline fixture::Bytes FurnitureFile(const std::vector<Furniture>& items) {
   }
   return fixture::ObjectFile(objects, catalogs, bitmaps);
 }
+
+// A tree of object files and an index beside it, in a folder of the test's.
+class IndexedTree : public ::testing::Test {
+ protected:
+  std::string Tree() const { return folder_.path() + "/tree"; }
+  std::string Db() const { return folder_.path() + "/index.sqlite"; }
+  // Writes the file `name` (a path under the tree) with `bytes`.
+  void Put(const std::string& name, const fixture::Bytes& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(Tree() + "/" + name).parent_path());
+    ASSERT_TRUE(fixture::WriteFile(Tree() + "/" + name, bytes));
+  }
+
+  TempFolder folder_;
+};
 
 // An update of the index at `db` with the files under `paths`, as the tool
 // makes one: two files read at once, pictures decoded by the build's decoder.

@@ -79,14 +79,8 @@ bool HasNameIndex(const std::string& db) {
          "1";
 }
 
-class IndexRunsTest : public ::testing::Test {
+class IndexRunsTest : public IndexedTree {
  protected:
-  std::string Tree() const { return folder_.path() + "/tree"; }
-  std::string Db() const { return folder_.path() + "/index.sqlite"; }
-  void Put(const std::string& name, const fixture::Bytes& bytes) {
-    fs::create_directories(fs::path(Tree() + "/" + name).parent_path());
-    ASSERT_TRUE(fixture::WriteFile(Tree() + "/" + name, bytes));
-  }
   // A fresh index of the tree as it is now, in a folder of its own.
   std::string FreshDump() {
     const std::string fresh = folder_.path() + "/fresh.sqlite";
@@ -94,8 +88,6 @@ class IndexRunsTest : public ::testing::Test {
     EXPECT_TRUE(Update({Tree()}, fresh).ok());
     return Dump(fresh, Tree());
   }
-
-  TempFolder folder_;
 };
 
 TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
