@@ -12,9 +12,9 @@
 #include "cli/index_commands.hpp"
 #endif
 #include "cli/object_pictures.hpp"
-#include "cli/parallel_pass.hpp"
 #include "cli/picture_pass.hpp"
 #include "cli/progress_line.hpp"
+#include "walk/parallel_pass.hpp"
 
 namespace vellmora::cli {
 
@@ -26,13 +26,13 @@ int RunCatalogue(const CatalogueOptions& options, std::ostream& /*out*/, std::os
     err << "vellmora catalogue: PATH is required (or --db with an index)\n";
     return ExitStatusFor(Ending::kUsage);
   }
-  const std::optional<FolderWalk> walk = WalkForCommand("catalogue", options.pass.paths, err);
+  const std::optional<walk::FolderWalk> walk = WalkForCommand("catalogue", options.pass.paths, err);
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
-  const PathList& files = walk->files;
+  const walk::PathList& files = walk->files;
   ProgressLine progress(options.pass.ProgressOut(), files.size());
   CataloguePage page;
   bool all_loaded = !walk->incomplete;
-  ParallelPass<CatalogueFile>(
+  walk::ParallelPass<CatalogueFile>(
       files.size(), options.pass.Jobs(),
       [&](size_t i) { return PrepareCatalogueFile(ReadObjectPictures(files[i])); },
       [&](size_t i, const CatalogueFile& file) {

@@ -8,20 +8,29 @@
 
 namespace vellmora::cli {
 
+std::optional<std::string> IndexPathFor(const std::string& command, const std::string& db,
+                                        std::ostream& err) {
+  std::string path = db.empty() ? index::DefaultIndexPath() : db;
+  if (!path.empty()) return path;
+  err << "vellmora " << command << ": no --db given, and neither XDG_CACHE_HOME nor HOME is set\n";
+  return std::nullopt;
+}
+
 OpenedIndex OpenIndexFor(const std::string& command, const std::string& db, index::OpenMode mode,
-                         std::ostream& err, index::OpenNotes* notes) {
+                         std::ostream& err) {
   OpenedIndex opened;
-  opened.path = db.empty() ? index::DefaultIndexPath() : db;
-  if (opened.path.empty()) {
-    err << "vellmora " << command
-        << ": no --db given, and neither XDG_CACHE_HOME nor HOME is set\n";
+  const std::optional<std::string> path = IndexPathFor(command, db, err);
+  if (!path) {
     opened.status = ExitStatusFor(Ending::kUsage);
     return opened;
   }
-  try {
-    opened.db = index::OpenIndex(opened.path, mode, notes);
-  } catch (const index::IndexError& e) {
-    err << "vellmora " << command << ": " << Printable(e.what()) << "\n";
+  opened.path = *path;
+  index::IndexResult<std::unique_ptr<SQLite::Database>> result =
+      index::OpenIndex(opened.path, mode);
+  if (result.ok()) {
+    opened.db = std::move(result.value());
+  } else {
+    err << "vellmora " << command << ": " << Printable(result.failure().message) << "\n";
     opened.status = ExitStatusFor(Ending::kUnusableIndex);
   }
   return opened;

@@ -7,6 +7,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "index/index_database.hpp"
@@ -20,8 +21,13 @@ struct OpenedIndex {
   int status = 0;                        // the exit status then
 };
 
+// The --db path `db`, or the default one when it is empty; nullopt, with the
+// message on `err`, when there is neither.
+std::optional<std::string> IndexPathFor(const std::string& command, const std::string& db,
+                                        std::ostream& err);
+
 OpenedIndex OpenIndexFor(const std::string& command, const std::string& db, index::OpenMode mode,
-                         std::ostream& err, index::OpenNotes* notes = nullptr);
+                         std::ostream& err);
 
 // Says that a read of the opened index failed ("vellmora find: cannot read
 // PATH: why"); returns the exit status for it.

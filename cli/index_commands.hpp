@@ -6,7 +6,6 @@
 // streams it writes to, and returns the exit status.
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "cli/picture_pass.hpp"
+#include "index/index_update.hpp"
 
 namespace vellmora::cli {
 
@@ -21,17 +21,16 @@ struct IndexOptions {
   PassOptions pass;
   std::string db;  // empty: the default index
   bool rebuild = false;
-  // For tests: end the run, as one stopped there would, once this many files
-  // are written and committed (0: never).
-  size_t stop_after = 0;
-  // Told the files done of all the walk found, once the walk is sorted and
-  // after each file written (the web app shows it).
-  std::function<void(size_t done, size_t total)> progress;
-  // Ends the run after the file being written when it becomes true (the web
-  // app's Ctrl+C); what was written stays, as after a stopped run.
-  const std::atomic<bool>* cancel = nullptr;
 };
 int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err);
+
+// How `vellmora index` words a run, for the web app's background run too:
+// what it tells as it goes (the folders it cannot list, on `err`), and how
+// it ended (the failure or the missing PATHs on `err`, the counts on `out`),
+// with the exit status.
+index::UpdateProgress TellingProgress(std::ostream& err);
+int TellIndexRun(const index::IndexResult<index::UpdateReport>& run, std::ostream& out,
+                 std::ostream& err);
 
 struct FindOptions {
   std::vector<std::string> words;

@@ -5,6 +5,7 @@
 #include "base/build_info.hpp"
 #include "cli/allocator.hpp"
 #include "cli/commands.hpp"
+#include "cli/exit_status.hpp"
 #ifdef VELLMORA_WITH_INDEX
 #include "cli/index_commands.hpp"
 #endif
@@ -74,5 +75,14 @@ int main(int argc, char** argv) {
     app.exit(e);
     return vellmora::cli::ExitStatusFor(vellmora::cli::Ending::kUsage);
   }
-  return run ? run() : vellmora::cli::ExitStatusFor(vellmora::cli::Ending::kUsage);
+  if (!run) return vellmora::cli::ExitStatusFor(vellmora::cli::Ending::kUsage);
+  const int status = run();
+  // A decoder that turned out unable to decode read every picture since as
+  // missing (an index run stopped before writing them): a broken install.
+  if (const vellmora::DecoderHealth& decoder = vellmora::PlatformDecoderHealth();
+      decoder.broken.load(std::memory_order_acquire)) {
+    std::cerr << "vellmora: " << decoder.reason << "\n";
+    return vellmora::cli::ExitStatusFor(vellmora::cli::Ending::kNoDecoder);
+  }
+  return status;
 }

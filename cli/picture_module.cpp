@@ -2,18 +2,15 @@
 // first picture is decoded, so that the commands that decode none start
 // without QtGui and the nearly forty libraries it brings (30 ms of every
 // start).
-// These definitions are the executable's own, so the linker takes them
-// before the ones of the pictures library, which link QtGui in.
+// The tool's CMake target links this file instead of the pictures library's
+// definitions (vellmora::platform_decoder), which link QtGui in.
 #include <dlfcn.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "base/program_folder.hpp"
-#include "cli/exit_status.hpp"
 #include "pictures/platform_loader.hpp"
 
 namespace vellmora {
@@ -40,8 +37,11 @@ struct Module {
 
 bool messages_off_stderr = false;
 
+DecoderHealth health;
+
 // Loaded once, by the first thread to decode. A tool without its decoder
-// would show every picture as missing, so it says so and ends instead.
+// would show every picture as missing: the failure is recorded for the
+// command and main() (DecoderHealth), and every picture then reads as null.
 const Module& LoadedModule() {
   static const Module module = [] {
     std::string path;
@@ -55,14 +55,22 @@ const Module& LoadedModule() {
     }
     if (!loaded.new_loader || !loaded.keep_messages_off_stderr) {
       const char* why = ::dlerror();
-      std::cerr << "vellmora: cannot load the picture decoder " << path << ": "
-                << (why ? why : "not a decoder module") << "\n";
-      std::_Exit(cli::ExitStatusFor(cli::Ending::kNoDecoder));
+      health.reason =
+          "cannot load the picture decoder " + path + ": " + (why ? why : "not a decoder module");
+      health.broken.store(true, std::memory_order_release);
+      return Module{};
     }
     if (messages_off_stderr) loaded.keep_messages_off_stderr();
     return loaded;
   }();
   return module;
+}
+
+// A decoder of the module's; one that decodes nothing when it did not load.
+std::unique_ptr<PictureLoader> NewLoader(uint8_t fill) {
+  const Module& module = LoadedModule();
+  if (!module.new_loader) return std::make_unique<NullPictureLoader>();
+  return std::unique_ptr<PictureLoader>(module.new_loader(fill));
 }
 
 // Stands for the module's decoder until the first picture.
@@ -73,7 +81,7 @@ class OnDemandLoader final : public PictureLoader {
 
  private:
   PictureLoader& Loaded() {
-    static const std::unique_ptr<PictureLoader> loader(LoadedModule().new_loader(0));
+    static const std::unique_ptr<PictureLoader> loader(NewLoader(0));
     return *loader;
   }
 };
@@ -90,12 +98,16 @@ bool PlatformDecodesPictures() {
 }
 
 std::unique_ptr<PictureLoader> MakePlatformPictureLoader(uint8_t fill) {
-  return std::unique_ptr<PictureLoader>(LoadedModule().new_loader(fill));
+  return NewLoader(fill);
 }
 
 // Called at start, before any thread: the handler goes in with the module.
 void KeepDecoderMessagesOffStderr() {
   messages_off_stderr = true;
+}
+
+const DecoderHealth& PlatformDecoderHealth() {
+  return health;
 }
 
 }  // namespace vellmora

@@ -2,13 +2,13 @@
 
 #include <ostream>
 
-#include "cli/parallel_pass.hpp"
 #include "cli/progress_line.hpp"
+#include "walk/parallel_pass.hpp"
 
 namespace vellmora::cli {
 
 unsigned PassOptions::Jobs() const {
-  return jobs > 0 ? jobs : DefaultJobs();
+  return jobs > 0 ? jobs : walk::DefaultJobs();
 }
 
 std::FILE* PassOptions::ProgressOut() const {
@@ -25,10 +25,11 @@ void AddPassOptions(CLI::App& command, PassOptions& options) {
   command.add_flag("--quiet", options.quiet, "No progress line, even on a terminal");
 }
 
-std::optional<FolderWalk> WalkForCommand(const std::string& command,
-                                         const std::vector<std::string>& paths, std::ostream& err) {
-  FolderWalk walk =
-      WalkPaths(paths, ".iff", [&](const std::string& folder, const std::string& reason) {
+std::optional<walk::FolderWalk> WalkForCommand(const std::string& command,
+                                               const std::vector<std::string>& paths,
+                                               std::ostream& err) {
+  walk::FolderWalk walk =
+      walk::WalkPaths(paths, ".iff", [&](const std::string& folder, const std::string& reason) {
         err << "vellmora " << command << ": cannot list " << Printable(folder) << ": " << reason
             << "\n";
       });

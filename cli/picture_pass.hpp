@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/folder_walk.hpp"
+#include "walk/folder_walk.hpp"
 
 namespace vellmora::cli {
 
@@ -30,8 +30,9 @@ void AddPassOptions(CLI::App& command, PassOptions& options);
 // The object files that the PATHs name. Folders that cannot be listed are
 // reported on `err` as they are met (the walk then counts as incomplete);
 // PATHs that do not exist are reported too, and give no walk (a usage error).
-std::optional<FolderWalk> WalkForCommand(const std::string& command,
-                                         const std::vector<std::string>& paths, std::ostream& err);
+std::optional<walk::FolderWalk> WalkForCommand(const std::string& command,
+                                               const std::vector<std::string>& paths,
+                                               std::ostream& err);
 
 // A name from the disk, made safe to print on a terminal.
 std::string Printable(std::string text);

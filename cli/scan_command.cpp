@@ -12,11 +12,11 @@
 #include "cli/commands.hpp"
 #include "cli/csv.hpp"
 #include "cli/file_printers.hpp"
-#include "cli/folder_walk.hpp"
 #include "cli/object_pictures.hpp"
-#include "cli/parallel_pass.hpp"
 #include "cli/picture_pass.hpp"
 #include "cli/progress_line.hpp"
+#include "walk/folder_walk.hpp"
+#include "walk/parallel_pass.hpp"
 
 namespace vellmora::cli {
 
@@ -49,9 +49,9 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   auto write = [&out](std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   };
-  const std::optional<FolderWalk> found = WalkForCommand("scan", options.pass.paths, err);
+  const std::optional<walk::FolderWalk> found = WalkForCommand("scan", options.pass.paths, err);
   if (!found) return ExitStatusFor(Ending::kMissingInput);
-  const FolderWalk& walk = *found;
+  const walk::FolderWalk& walk = *found;
 
   const bool json_array = options.format == "json";
   if (options.format == "csv") write(CsvHeader());
@@ -60,7 +60,7 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   ProgressLine progress(options.pass.ProgressOut(), walk.files.size());
   bool all_loaded = !walk.incomplete;
   size_t objects = 0;
-  ParallelPass<FileResult>(
+  walk::ParallelPass<FileResult>(
       walk.files.size(), options.pass.Jobs(),
       [&](size_t i) { return ScanFile(walk.files[i], options.format); },
       [&](size_t i, FileResult result) {

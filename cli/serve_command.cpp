@@ -18,9 +18,12 @@
 #include "cli/index_access.hpp"
 #include "cli/index_commands.hpp"
 #include "cli/picture_pass.hpp"
+#include "index/index_update.hpp"
+#include "pictures/platform_loader.hpp"
 #include "serve/app_server.hpp"
 #include "serve/forwarding_page.hpp"
 #include "serve/token.hpp"
+#include "walk/parallel_pass.hpp"
 
 extern char** environ;
 
@@ -50,27 +53,34 @@ void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
-// The background index run: RunIndex with its progress told to the server.
+// The background index run (index::UpdateIndex), with its progress told to
+// the server, ended by Ctrl+C or by a decoder that cannot decode.
 std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
                           serve::IndexProgress& progress, const std::atomic<bool>& cancel,
                           std::ostream& err) {
-  IndexOptions index;
-  index.pass.paths = options.paths;
-  index.pass.quiet = true;  // the page shows the progress
-  index.db = db;
-  index.cancel = &cancel;
-  index.progress = [&progress](size_t done, size_t total) {
-    progress.total = total;
-    progress.done = done;
-  };
+  index::UpdateOptions update;
+  update.jobs = walk::DefaultJobs();
+  update.pictures = &PlatformPictureLoader();
   progress.running = true;
-  return std::thread([index, &progress, &err, quiet = options.quiet] {
+  return std::thread([options, db, update, &progress, &cancel, &err] {
     std::ostringstream out, messages;
-    const int status = RunIndex(index, out, messages);
-    progress.last_run_failed = status != 0;
+    index::UpdateProgress told = TellingProgress(messages);
+    told.step = [&progress](const index::UpdateStep& step) {
+      progress.total = step.walked;
+      progress.done = step.done;
+    };
+    const DecoderHealth& decoder = PlatformDecoderHealth();
+    const auto stop = [&cancel, &decoder] {
+      return cancel.load() || decoder.broken.load(std::memory_order_acquire);
+    };
+    const index::IndexResult<index::UpdateReport> run =
+        index::UpdateIndex(db, options.paths, update, told, stop);
+    const bool broken = decoder.broken.load(std::memory_order_acquire);
+    if (broken) messages << "vellmora serve: index: " << Printable(decoder.reason) << "\n";
+    progress.last_run_failed = TellIndexRun(run, out, messages) != 0 || broken;
     progress.running = false;
     ++progress.runs_ended;
-    if (quiet) return;
+    if (options.quiet) return;
     // A run that failed has its reason among the messages and no summary.
     err << messages.str();
     if (!out.str().empty()) err << "vellmora serve: index: " << out.str();

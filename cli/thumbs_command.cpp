@@ -15,9 +15,9 @@
 #include "cli/commands.hpp"
 #include "cli/object_pictures.hpp"
 #include "cli/output_names.hpp"
-#include "cli/parallel_pass.hpp"
 #include "cli/picture_pass.hpp"
 #include "cli/progress_line.hpp"
+#include "walk/parallel_pass.hpp"
 
 namespace vellmora::cli {
 
@@ -94,7 +94,7 @@ FileExport Export(const std::string& path, const OutputFolder& out, const std::s
 
 // The name of each file's folder inside the output folder: its stem made
 // safe, and unique in the order of the files.
-std::vector<std::string> FolderNames(const PathList& files) {
+std::vector<std::string> FolderNames(const walk::PathList& files) {
   UniqueStems stems;
   std::vector<std::string> names;
   names.reserve(files.size());
@@ -107,7 +107,7 @@ std::vector<std::string> FolderNames(const PathList& files) {
 }  // namespace
 
 int RunThumbs(const ThumbsOptions& options, std::ostream& /*out*/, std::ostream& err) {
-  const std::optional<FolderWalk> walk = WalkForCommand("thumbs", options.pass.paths, err);
+  const std::optional<walk::FolderWalk> walk = WalkForCommand("thumbs", options.pass.paths, err);
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
   std::error_code made;
   fs::create_directories(options.out, made);
@@ -123,13 +123,13 @@ int RunThumbs(const ThumbsOptions& options, std::ostream& /*out*/, std::ostream&
     err << "vellmora thumbs: " << Printable(OutcomeText(failure)) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
-  const PathList& files = walk->files;
+  const walk::PathList& files = walk->files;
   const std::vector<std::string> folders = FolderNames(files);
   ProgressLine progress(options.pass.ProgressOut(), files.size());
   bool all_fine = !walk->incomplete;
   size_t objects = 0;
   try {
-    ParallelPass<FileExport>(
+    walk::ParallelPass<FileExport>(
         files.size(), options.pass.Jobs(),
         [&](size_t i) { return Export(files[i], out, folders[i], options.all); },
         [&](size_t i, const FileExport& result) {

@@ -6,6 +6,8 @@
 #include "index/object_row.hpp"
 #include "index/read_guard.hpp"
 
+#include "base/outcome.hpp"
+
 namespace vellmora::index {
 
 namespace {
@@ -13,10 +15,12 @@ namespace {
 std::vector<SameFiles> SameFileGroups(SQLite::Database& db) {
   SQLite::Statement s(db,
                       "SELECT content_hash, size, path FROM files "
-                      "WHERE status <> 'cannot-open' AND content_hash IN ("
-                      "  SELECT content_hash FROM files WHERE status <> 'cannot-open' "
+                      "WHERE status <> ?1 AND content_hash IN ("
+                      "  SELECT content_hash FROM files WHERE status <> ?1 "
                       "  GROUP BY content_hash HAVING COUNT(*) > 1) "
                       "ORDER BY content_hash, path");
+  // Files that could not be opened have no bytes to compare.
+  s.bind(1, OutcomeName(Outcome::kCannotOpen));
   std::vector<SameFiles> groups;
   std::string last;
   while (s.executeStep()) {

@@ -11,14 +11,24 @@
 #include <filesystem>
 #include <mutex>
 
+#include <stdexcept>
+
 #include "index/index_words.hpp"
 #include "index/match_set.hpp"
 #include "index/object_row.hpp"
 #include "index/word_splitter.hpp"
+#include "reader/get_be_long.hpp"
 
 namespace vellmora::index {
 
 namespace {
+
+// Why an index cannot be used, with the text the user is shown: thrown
+// within this file only, and given to the caller as an IndexFailure.
+class Unusable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The database header's application id ("Vlmr"), by which an index of this
 // program is told from any other SQLite file before it is written or deleted.
@@ -81,17 +91,17 @@ bool Exists(const std::string& path) {
 // cannot be read.
 std::string Header(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) throw IndexError(path + ": " + std::strerror(errno));
+  if (fd < 0) throw Unusable(path + ": " + std::strerror(errno));
   std::array<char, 100> bytes{};
   const ssize_t got = ::read(fd, bytes.data(), bytes.size());
   ::close(fd);
   return got > 0 ? std::string(bytes.data(), static_cast<size_t>(got)) : std::string();
 }
 
-uint32_t BigEndian32(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
+// The big-endian 32-bit number at `at` of the header.
+uint32_t HeaderNumber(const std::string& header, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(header[at + i]); };
+  return static_cast<uint32_t>(GetBELong(byte(0), byte(1), byte(2), byte(3)));
 }
 
 // Whether the file at `path` is an index of this program by its header; an
@@ -101,10 +111,10 @@ void CheckIsIndex(const std::string& path) {
   const std::string header = Header(path);
   if (header.empty()) return;
   if (header.size() < 100 || header.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) {
-    throw IndexError(path + " is not a vellmora index (not an SQLite database)");
+    throw Unusable(path + " is not a vellmora index (not an SQLite database)");
   }
-  if (BigEndian32(header, 68) != kApplicationId) {
-    throw IndexError(path + " is not a vellmora index (an SQLite database of another program)");
+  if (HeaderNumber(header, 68) != kApplicationId) {
+    throw Unusable(path + " is not a vellmora index (an SQLite database of another program)");
   }
 }
 
@@ -112,7 +122,7 @@ void RemoveIndexFiles(const std::string& path) {
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const std::string name = path + suffix;
     if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
-      throw IndexError("cannot remove " + name + ": " + std::strerror(errno));
+      throw Unusable("cannot remove " + name + ": " + std::strerror(errno));
     }
   }
 }
@@ -127,7 +137,7 @@ void CreateEmptyFile(const std::string& path) {
     std::filesystem::create_directories(parent, ignored);
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw IndexError("cannot create " + path + ": " + std::strerror(errno));
+  if (fd < 0) throw Unusable("cannot create " + path + ": " + std::strerror(errno));
   ::close(fd);
 }
 
@@ -142,30 +152,41 @@ void CreateSchema(SQLite::Database& db) {
   transaction.commit();
 }
 
-void DropEverything(SQLite::Database& db) {
-  SQLite::Transaction transaction(db);
-  for (const char* table : {"object_words", "objects", "pictures", "files"}) {
-    db.exec(std::string("DROP TABLE IF EXISTS ") + table);
-  }
-  transaction.commit();
-}
-
-// An index whose words' table was made otherwise (before it had the
-// prefix index, or with the places of its words) gets a new table, filled
-// from the objects it holds: readers search either, and no file is read
-// again.
+// Schema 1 to 2: the words' table with its index of one-letter prefixes and
+// without the places of the words (see kWordsDetail). An index of schema 1
+// may hold any of the three forms that table had; each is made again,
+// filled from the objects the index holds, so that no file is read again.
 void RenewWordsTable(SQLite::Database& db) {
-  const std::string table =
-      db.execAndGet("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'object_words'")
-          .getString();
-  if (table.find("prefix=") != std::string::npos && table.find(kWordsDetail) != std::string::npos) {
-    return;
-  }
-  SQLite::Transaction transaction(db);
   db.exec("DROP TABLE object_words");
   db.exec(WordsTable());
   db.exec(ObjectStatement(ObjectSql::kAddEveryWords));
-  transaction.commit();
+}
+
+// The step from each schema to the next, from schema 1 (the first) up to
+// kSchemaVersion: a new schema adds its step here. A reader reads an index
+// of any of these versions as it is.
+struct Migration {
+  int from;
+  void (*step)(SQLite::Database& db);
+};
+constexpr Migration kMigrations[] = {
+    {1, RenewWordsTable},
+};
+static_assert(kMigrations[0].from == 1, "every schema since the first is migrated");
+static_assert(kMigrations[std::size(kMigrations) - 1].from + 1 == kSchemaVersion,
+              "each schema version needs its migration");
+
+// Brings an index of schema `version` (1 or later) up to this build's, one step at a time, each in
+// a transaction of its own that also records the version it reached: a run stopped between two
+// steps leaves an index that the next one migrates from there.
+void Migrate(SQLite::Database& db, int version) {
+  for (const Migration& migration : kMigrations) {
+    if (migration.from < version) continue;
+    SQLite::Transaction transaction(db);
+    migration.step(db);
+    db.exec("PRAGMA user_version = " + std::to_string(migration.from + 1));
+    transaction.commit();
+  }
 }
 
 namespace {
@@ -211,13 +232,12 @@ std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode
   return db;
 }
 
-std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode mode,
-                                              OpenNotes* notes) {
+std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode mode) {
   const bool existed = Exists(path);
   bool created = false;
   if (!existed) {
     if (mode == OpenMode::kRead) {
-      throw IndexError("no index at " + path + " (vellmora index PATH... makes one)");
+      throw Unusable("no index at " + path + " (vellmora index PATH... makes one)");
     }
     CreateEmptyFile(path);
     created = true;
@@ -230,39 +250,32 @@ std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode 
     }
   }
 
-  if (notes) notes->created = created;
   std::unique_ptr<SQLite::Database> db = Connect(path, mode, created);
   const int version = db->execAndGet("PRAGMA user_version").getInt();
   if (version > kSchemaVersion) {
-    throw IndexError(path + " is an index of a newer vellmora (schema " + std::to_string(version) +
-                     "; this one reads " + std::to_string(kSchemaVersion) + ")");
+    throw Unusable(path + " is an index of a newer vellmora (schema " + std::to_string(version) +
+                   "; this one reads " + std::to_string(kSchemaVersion) + ")");
   }
-  if (version == kSchemaVersion) {
-    if (mode != OpenMode::kRead) RenewWordsTable(*db);
-    return db;
+  if (version == 0) {
+    if (mode == OpenMode::kRead) {
+      throw Unusable("no index at " + path + " yet (vellmora index PATH... makes one)");
+    }
+    CreateSchema(*db);
+  } else if (version < kSchemaVersion && mode != OpenMode::kRead) {
+    Migrate(*db, version);
   }
-  if (mode == OpenMode::kRead && version == 0) {
-    throw IndexError("no index at " + path + " yet (vellmora index PATH... makes one)");
-  }
-  if (mode == OpenMode::kRead) {
-    throw IndexError(path + " is an index of an older vellmora: run vellmora index to rebuild it");
-  }
-  if (version > 0) {
-    DropEverything(*db);
-    if (notes) notes->rebuilt_old_schema = true;
-  }
-  CreateSchema(*db);
   return db;
 }
 
 }  // namespace
 
-std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mode,
-                                            OpenNotes* notes) {
+IndexResult<std::unique_ptr<SQLite::Database>> OpenIndex(const std::string& path, OpenMode mode) {
   try {
-    return OpenChecked(path, mode, notes);
+    return OpenChecked(path, mode);
+  } catch (const Unusable& e) {
+    return IndexFailure{IndexFault::kUnusable, e.what()};
   } catch (const SQLite::Exception& e) {
-    throw IndexError(path + " cannot be used as an index: " + e.what());
+    return IndexFailure{IndexFault::kUnusable, path + " cannot be used as an index: " + e.what()};
   }
 }
 
@@ -278,12 +291,27 @@ void MakeNameIndex(SQLite::Database& db) {
   db.exec(kNameIndex);
 }
 
+namespace {
+
 bool IndexIsDamaged(SQLite::Database& db) {
   try {
     return db.execAndGet("PRAGMA quick_check(1)").getString() != "ok";
   } catch (const SQLite::Exception&) {
     return true;
   }
+}
+
+}  // namespace
+
+IndexFailure FailureOf(const SQLite::Exception& error, const std::string& path,
+                       SQLite::Database* db) {
+  const int code = error.getErrorCode() & 0xFF;
+  if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || (db && IndexIsDamaged(*db))) {
+    return {IndexFault::kUnusable, path + " is damaged: " + error.what()};
+  }
+  const IndexFault fault =
+      code == SQLITE_BUSY || code == SQLITE_LOCKED ? IndexFault::kBusy : IndexFault::kWriteFailed;
+  return {fault, "cannot write " + path + ": " + error.what()};
 }
 
 std::string DefaultIndexPath() {

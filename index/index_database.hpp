@@ -10,21 +10,17 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
+
+#include "index/index_result.hpp"
 
 namespace vellmora::index {
 
-// The schema this build writes and reads. An index of an older schema is
-// rebuilt (the files are read again); one of a newer schema is not touched.
-inline constexpr int kSchemaVersion = 1;
-
-// Why an index cannot be used, with the text the tool shows for it.
-class IndexError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The schema this build writes. Every change of what an index keeps steps it
+// up by one, with a migration from the version before (index_database.cpp):
+// a write brings an index of an older version up to this one, step by step;
+// one of a newer version is not touched.
+inline constexpr int kSchemaVersion = 2;
 
 enum class OpenMode {
   kRead,     // an existing index, read only
@@ -32,19 +28,13 @@ enum class OpenMode {
   kRebuild,  // a new index, replacing an index (and only an index) there
 };
 
-// What opening did beyond opening, for the tool to say.
-struct OpenNotes {
-  bool created = false;
-  bool rebuilt_old_schema = false;  // an older schema's index was started afresh
-};
-
-// Opens the index at `path`; for writing, an index of this schema made
-// with another form of the words' table is given this build's (once). Throws IndexError
-// with a message for the user when the file is no SQLite database, is
-// damaged, is an SQLite database of another program, or holds a schema
-// newer than this build's; or, when reading, when there is no index there.
-std::unique_ptr<SQLite::Database> OpenIndex(const std::string& path, OpenMode mode,
-                                            OpenNotes* notes = nullptr);
+// Opens the index at `path`; for writing, an index of an older schema is
+// migrated to this build's first (for reading, it is read as it is: each
+// schema so far reads as its successor does). Fails (kUnusable, with a message for the
+// user) when the file is no SQLite database, is damaged, is an SQLite
+// database of another program, or holds a schema newer than this build's;
+// or, when reading, when there is no index there.
+IndexResult<std::unique_ptr<SQLite::Database>> OpenIndex(const std::string& path, OpenMode mode);
 
 // Makes the index of which objects show each picture, unless the index has
 // it: a run that replaces or takes out a file's entry finds by it the
@@ -63,9 +53,13 @@ void MakePictureIndex(SQLite::Database& db);
 void DropNameIndex(SQLite::Database& db);
 void MakeNameIndex(SQLite::Database& db);
 
-// Whether the index fails SQLite's quick integrity check: for telling, after
-// a statement failed, a damaged index from a write that failed.
-bool IndexIsDamaged(SQLite::Database& db);
+// The failure that an SQLite error of a statement on the index at `path`
+// stands for: a damaged index or one that is no index is unusable (told by
+// SQLite's code, or, after a statement failed, by its quick integrity
+// check), a locked one busy, and anything else (a full disk, a failing
+// device) a write that failed. `db` may be null when opening failed.
+IndexFailure FailureOf(const SQLite::Exception& error, const std::string& path,
+                       SQLite::Database* db);
 
 // The index's default place: $XDG_CACHE_HOME/vellmora/index.sqlite, or
 // ~/.cache/vellmora/index.sqlite. Empty when neither variable is set.

@@ -72,7 +72,7 @@ std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   stored.id = find_.getColumn(0).getInt64();
   stored.stamp = {find_.getColumn(1).getInt64(), find_.getColumn(2).getInt64(),
                   find_.getColumn(3).getInt64(), find_.getColumn(4).getInt64()};
-  stored.status = find_.getColumn(5).getString();
+  stored.status = OutcomeNamed(find_.getColumn(5).getText());
   find_.reset();  // its read ends here, as the lookups' do
   return stored;
 }
@@ -303,12 +303,14 @@ bool IndexWriter::Remove(const std::string& path) {
 
 IndexReadLookup::IndexReadLookup(const std::string& db_path)
     : db_(db_path, SQLite::OPEN_READONLY, 10000),
-      content_(db_,
-               "SELECT id FROM files WHERE content_hash = ? AND status <> 'cannot-open' LIMIT 1"),
+      content_(db_, "SELECT id FROM files WHERE content_hash = ? AND status <> ? LIMIT 1"),
       picture_(db_, "SELECT 1 FROM pictures WHERE hash = ?") {
   // The lookups are single rows by random keys, which the system's file
   // cache serves as well: a small cache of their own is enough.
   db_.exec("PRAGMA cache_size = -256");
+  // A file that could not be opened has no bytes to share (bound once: a
+  // reset keeps the bindings).
+  content_.bind(2, OutcomeName(Outcome::kCannotOpen));
 }
 
 // Each lookup resets its statement before it returns: a statement left on a

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.hpp"
 #include "index/indexed_file.hpp"
 
 namespace vellmora::index {
@@ -26,7 +27,7 @@ namespace vellmora::index {
 struct StoredFile {
   int64_t id = 0;
   FileStamp stamp;
-  std::string status;  // OutcomeName of how it was read
+  Outcome status = Outcome::kNone;  // how it was read
 };
 
 class IndexWriter {

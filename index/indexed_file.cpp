@@ -7,7 +7,6 @@
 
 #include "base/limits.hpp"
 #include "base/png_writer.hpp"
-#include "pictures/platform_loader.hpp"
 
 namespace vellmora::index {
 
@@ -66,7 +65,8 @@ Sha256Digest PictureHash(const Picture& picture) {
   return hasher.Finish();
 }
 
-IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup) {
+IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup,
+                        PictureLoader* pictures) {
   IndexedFile out;
   out.path = path;
   out.stamp = stamp;
@@ -89,9 +89,9 @@ IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLo
   if (!bytes.empty() || reader.Size() == 0) {
     FileReader memory;
     memory.OpenBytes(bytes);
-    out.file = ReadObjectFile(memory, path, &PlatformPictureLoader());
+    out.file = ReadObjectFile(memory, path, pictures);
   } else {
-    out.file = ReadObjectFile(reader, path, &PlatformPictureLoader());
+    out.file = ReadObjectFile(reader, path, pictures);
   }
   EncodeShownPictures(out, lookup);
   return out;

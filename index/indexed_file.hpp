@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/picture_loader.hpp"
 #include "base/sha256.hpp"
 #include "reader/object_file.hpp"
 
@@ -58,9 +59,11 @@ class IndexLookup {
 };
 
 // Reads the file at `path` once: its bytes' digest, then either the file of
-// the index with the same bytes or the model with every picture decoded and
-// each picture shown encoded once (unless the index has it).
-IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup);
+// the index with the same bytes or the model with every picture decoded by
+// `pictures` (as ReadObjectFile takes it: null decodes none) and each
+// picture shown encoded once (unless the index has it).
+IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup,
+                        PictureLoader* pictures);
 
 // The digest by which a picture is stored: of its width, height and pixels.
 Sha256Digest PictureHash(const Picture& picture);

@@ -49,4 +49,9 @@ void KeepDecoderMessagesOffStderr() {
 #endif
 }
 
+const DecoderHealth& PlatformDecoderHealth() {
+  static const DecoderHealth linked_in;  // a decoder linked in is always there
+  return linked_in;
+}
+
 }  // namespace vellmora

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <stdexcept>
+
 #include "index/index_database.hpp"
 
 namespace vellmora::serve {
@@ -35,7 +37,10 @@ IndexPool::Lease IndexPool::Acquire() {
     }
   }
   // With no file at the path, opening fails with the reason.
-  return Lease(*this, index::OpenIndex(path_, index::OpenMode::kRead), current.value_or(FileId{}));
+  index::IndexResult<std::unique_ptr<SQLite::Database>> opened =
+      index::OpenIndex(path_, index::OpenMode::kRead);
+  if (!opened.ok()) throw std::runtime_error(opened.failure().message);
+  return Lease(*this, std::move(opened.value()), current.value_or(FileId{}));
 }
 
 void IndexPool::Return(std::unique_ptr<SQLite::Database> db, FileId file) {

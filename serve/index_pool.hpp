@@ -58,7 +58,8 @@ class IndexPool {
   };
 
   // A kept connection to the file now at the path, or a new one; throws
-  // index::IndexError or SQLite::Exception when the index cannot be opened.
+  // std::runtime_error (with the reason) or SQLite::Exception when the index
+  // cannot be opened.
   Lease Acquire();
 
  private:

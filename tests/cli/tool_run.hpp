@@ -47,13 +47,16 @@ inline ToolRun RunTool(const std::string& tool, const std::string& args, const s
 
 // A private copy of the tool in a folder of its own, so that a test sees
 // everything that happens in the program's folder; with the picture
-// decoder's module, where the tool has one, where the tool finds it.
+// decoder's module, where the tool has one, where the tool finds it (unless
+// the test wants a tool whose module is missing).
 class PrivateTool {
  public:
-  PrivateTool() : program_(root_.path()), tool_(program_.path() + "/vellmora") {
+  explicit PrivateTool([[maybe_unused]] bool with_decoder_module = true)
+      : program_(root_.path()), tool_(program_.path() + "/vellmora") {
     namespace fs = std::filesystem;
     fs::copy_file(VELLMORA_TOOL, tool_);
 #ifdef VELLMORA_PICTURE_MODULE
+    if (!with_decoder_module) return;
     const fs::path module = VELLMORA_PICTURE_MODULE;
     const fs::path copy = fs::path(root_.path()) / VELLMORA_MODULE_DIR / module.filename();
     fs::create_directories(copy.parent_path());

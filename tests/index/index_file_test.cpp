@@ -1,9 +1,10 @@
-// The index file itself: a --db that is no index, is damaged or is of a newer
-// schema is refused with a message and exit status 2 and left as it was;
-// --rebuild replaces only an index. And a file with the bytes of an indexed
-// one takes its rows without being decoded, and one that leaves out a
-// picture the index dropped meanwhile is refused, to be read again; a file
-// whose update fails part way leaves no part of its entry.
+// The index file itself: a file that is no index, is damaged or is of a
+// newer schema is refused as unusable, with a message, and left as it was;
+// a rebuild replaces only an index; an index of an older schema is migrated.
+// And a file with the bytes of an indexed one takes its rows without being
+// decoded, and one that leaves out a picture the index dropped meanwhile is
+// refused, to be read again; a file whose update fails part way leaves no
+// part of its entry; an SQLite error of a run is the failure of its cause.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -28,16 +29,23 @@ void Sql(const std::string& db, const std::string& statements) {
   sqlite3_close(handle);
 }
 
-class IndexFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::create_directories(Tree());
-    ASSERT_TRUE(fixture::WriteFile(Tree() + "/a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}})));
-  }
-  std::string Tree() const { return folder_.path() + "/tree"; }
-  std::string Db() const { return folder_.path() + "/index.sqlite"; }
+// Why the index at `db` cannot be read: opening it, or a search of it (a
+// damaged index opens); empty when it can be read.
+std::string ReadFailure(const std::string& db) {
+  auto opened = index::OpenIndex(db, index::OpenMode::kRead);
+  if (!opened.ok()) return opened.failure().message;
+  const index::IndexResult<index::Done> read =
+      index::FindObjects(*opened.value(), {}, [](const index::FoundObject&) {});
+  return read.ok() ? "" : read.failure().message;
+}
 
-  TempFolder folder_;
+PictureLoader* Pictures() {
+  return &PlatformPictureLoader();
+}
+
+class IndexFileTest : public IndexedTree {
+ protected:
+  void SetUp() override { Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}})); }
 };
 
 TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {
@@ -55,13 +63,13 @@ TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {
        "is not a vellmora index (an SQLite database of another program)"},
       {"an index of a newer schema",
        [this](const std::string& db) {
-         ASSERT_EQ(Index({Tree()}, db).status, 0);
+         ASSERT_TRUE(Update({Tree()}, db).ok());
          Sql(db, "PRAGMA user_version = 99;");
        },
        "is an index of a newer vellmora (schema 99"},
       {"a damaged index",
        [this](const std::string& db) {
-         ASSERT_EQ(Index({Tree()}, db).status, 0);
+         ASSERT_TRUE(Update({Tree()}, db).ok());
          Sql(db, "PRAGMA wal_checkpoint(TRUNCATE);");
          // Every page after the first overwritten with garbage.
          fixture::Bytes bytes(fs::file_size(db));
@@ -82,45 +90,45 @@ TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {
     const std::string before = ReadAll(Db());
     for (const bool rebuild : {false, true}) {
       if (rebuild && std::string(c.what).find("index") != std::string::npos) continue;
-      const CommandResult run = Index({Tree()}, Db(), 0, rebuild);
-      EXPECT_EQ(run.status, 2) << run.out;
-      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      const auto run = Update({Tree()}, Db(), 0, rebuild);
+      ASSERT_FALSE(run.ok()) << "rebuild: " << rebuild;
+      EXPECT_EQ(run.failure().fault, index::IndexFault::kUnusable) << run.failure().message;
+      EXPECT_NE(run.failure().message.find(c.message), std::string::npos) << run.failure().message;
     }
-    const CommandResult found = Find(Db(), {"oak"});
-    EXPECT_EQ(found.status, 2) << found.out;
-    EXPECT_NE(found.err.find(c.message), std::string::npos) << found.err;
+    EXPECT_NE(ReadFailure(Db()), "") << "the index was read";
     EXPECT_EQ(ReadAll(Db()), before) << "the file was changed";
   }
 }
 
 TEST_F(IndexFileTest, RebuildStartsAnIndexAfresh) {
-  ASSERT_EQ(Index({Tree()}, Db()).status, 0);
+  ASSERT_TRUE(Update({Tree()}, Db()).ok());
   Sql(Db(), "PRAGMA user_version = 99;");
-  const CommandResult run = Index({Tree()}, Db(), 0, true);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "1 added, 0 changed, 0 removed, 0 unchanged, 0 rejected\n");
-  EXPECT_NE(Find(Db(), {"oak"}).out.find("Oak Chair"), std::string::npos);
+  EXPECT_EQ(CountsOf(Update({Tree()}, Db(), 0, true)), (index::UpdateCounts{1, 0, 0, 0, 0}));
+  EXPECT_NE(Found(Db(), {"oak"}).find("Oak Chair"), std::string::npos);
 }
 
-TEST_F(IndexFileTest, FindWithoutAnIndexSaysHowToMakeOne) {
-  const CommandResult found = Find(Db(), {"oak"});
-  EXPECT_EQ(found.status, 2);
-  EXPECT_NE(found.err.find("vellmora index PATH"), std::string::npos) << found.err;
+TEST_F(IndexFileTest, ReadingWithoutAnIndexSaysHowToMakeOne) {
+  const auto read = index::OpenIndex(Db(), index::OpenMode::kRead);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.failure().fault, index::IndexFault::kUnusable);
+  EXPECT_NE(read.failure().message.find("vellmora index PATH"), std::string::npos)
+      << read.failure().message;
   EXPECT_FALSE(fs::exists(Db())) << "reading made an index";
 }
 
-// An index whose words' table was made otherwise (without the prefix index,
-// as every index had once, or with the places of its words, which it had
-// later) is searched as it is; its next run gives it this build's table,
-// filled with every object's words from the index alone, and every search
-// answers as before.
-TEST_F(IndexFileTest, AnIndexWithAnOlderWordsTableGetsTodaysOnItsNextRun) {
+// An index of schema 1, whose words' table may have been made in any of three
+// forms (without the prefix index, as every index had once, with the places
+// of its words, which it had later, or as today), is searched as it is; its
+// next run migrates it to schema 2, giving it this build's table, filled with
+// every object's words from the index alone, and every search answers as
+// before.
+TEST_F(IndexFileTest, AnIndexOfSchemaOneGetsTodaysWordsTableOnItsNextRun) {
   ASSERT_TRUE(fixture::WriteFile(Tree() + "/b.iff", FurnitureFile({{"Birch Bench", 3, 1, 1, 9}})));
-  ASSERT_EQ(Index({Tree()}, Db()).status, 0);
+  ASSERT_TRUE(Update({Tree()}, Db()).ok());
   const std::vector<std::vector<std::string>> searches = {{"b"},      {"o"},    {"oak", "chair"},
                                                           {"oak-ch"}, {"fine"}, {"tree"}};
   std::vector<std::string> answers;
-  for (const auto& words : searches) answers.push_back(Find(Db(), words).out);
+  for (const auto& words : searches) answers.push_back(Found(Db(), words));
   EXPECT_NE(answers[0].find("Birch Bench"), std::string::npos);
   EXPECT_NE(answers[2].find("Oak Chair"), std::string::npos);
   EXPECT_EQ(answers[3], answers[2]);
@@ -129,9 +137,15 @@ TEST_F(IndexFileTest, AnIndexWithAnOlderWordsTableGetsTodaysOnItsNextRun) {
     SQLite::Database db(Db());
     return db.execAndGet("SELECT sql FROM sqlite_schema WHERE name = 'object_words'").getString();
   };
-  for (const std::string options : {"", ", prefix='1'"}) {
-    SCOPED_TRACE("older table with options: " + options);
+  const auto version = [this] {
+    SQLite::Database db(Db());
+    return db.execAndGet("PRAGMA user_version").getInt();
+  };
+  EXPECT_EQ(version(), index::kSchemaVersion);
+  for (const std::string options : {"", ", prefix='1'", ", prefix='1', detail=none"}) {
+    SCOPED_TRACE("schema 1 with a words' table of options: " + options);
     Sql(Db(),
+        "PRAGMA user_version = 1;"
         "DROP TABLE object_words;"
         "CREATE VIRTUAL TABLE object_words USING fts5(name, catalog_name, catalog_desc, path,"
         "  content='', tokenize='unicode61 remove_diacritics 2'" +
@@ -140,17 +154,16 @@ TEST_F(IndexFileTest, AnIndexWithAnOlderWordsTableGetsTodaysOnItsNextRun) {
             "INSERT INTO object_words(rowid, name, catalog_name, catalog_desc, path)"
             "  SELECT o.id, o.name, o.catalog_name, o.catalog_desc, f.path"
             "  FROM objects o JOIN files f ON f.id = o.file_id;");
-    ASSERT_EQ(words_table().find("detail"), std::string::npos);
     for (size_t i = 0; i < searches.size(); ++i) {
-      EXPECT_EQ(Find(Db(), searches[i]).out, answers[i]) << "older table: " << searches[i][0];
+      EXPECT_EQ(Found(Db(), searches[i]), answers[i]) << "older table: " << searches[i][0];
     }
 
-    const CommandResult run = Index({Tree()}, Db());
-    EXPECT_EQ(run.out, "0 added, 0 changed, 0 removed, 2 unchanged, 0 rejected\n");
+    EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{0, 0, 0, 2, 0}));
+    EXPECT_EQ(version(), index::kSchemaVersion);
     EXPECT_NE(words_table().find("prefix='1'"), std::string::npos);
     EXPECT_NE(words_table().find("detail=none"), std::string::npos);
     for (size_t i = 0; i < searches.size(); ++i) {
-      EXPECT_EQ(Find(Db(), searches[i]).out, answers[i]) << "renewed table: " << searches[i][0];
+      EXPECT_EQ(Found(Db(), searches[i]), answers[i]) << "renewed table: " << searches[i][0];
     }
   }
 }
@@ -177,7 +190,7 @@ TEST_F(IndexFileTest, AFileWithKnownBytesIsNotDecodedAndKnownPicturesAreNotEncod
   const std::string path = Tree() + "/a.iff";
   const index::FileStamp stamp = *index::StampOf(path);
   EverythingIndexed indexed;
-  const index::IndexedFile same = index::PrepareFile(path, stamp, indexed);
+  const index::IndexedFile same = index::PrepareFile(path, stamp, indexed, Pictures());
   EXPECT_EQ(same.same_as, std::optional<int64_t>(7));
   EXPECT_EQ(same.content, Sha256(ReadAll(path)));
   EXPECT_EQ(indexed.asked, same.content);
@@ -185,13 +198,13 @@ TEST_F(IndexFileTest, AFileWithKnownBytesIsNotDecodedAndKnownPicturesAreNotEncod
   EXPECT_TRUE(same.pictures.empty());
 
   NothingIndexed nothing;
-  const index::IndexedFile read = index::PrepareFile(path, stamp, nothing);
+  const index::IndexedFile read = index::PrepareFile(path, stamp, nothing, Pictures());
   ASSERT_EQ(read.file.objects.size(), 1u);
   ASSERT_EQ(read.pictures.size(), 1u);
   EXPECT_FALSE(read.pictures[0].png.empty());
   EXPECT_TRUE(read.file.pictures.empty()) << "decoded pixels are kept after encoding";
   nothing.known = read.pictures[0].hash;
-  EXPECT_TRUE(index::PrepareFile(path, stamp, nothing).pictures[0].png.empty())
+  EXPECT_TRUE(index::PrepareFile(path, stamp, nothing, Pictures()).pictures[0].png.empty())
       << "a picture the index holds is encoded again";
 }
 
@@ -202,21 +215,23 @@ TEST_F(IndexFileTest, AFileWithKnownBytesIsNotDecodedAndKnownPicturesAreNotEncod
 TEST_F(IndexFileTest, AFileLeavingOutAPictureDroppedMeanwhileIsRefused) {
   const std::string a = Tree() + "/a.iff", b = Tree() + "/b.iff";
   ASSERT_TRUE(fixture::WriteFile(b, FurnitureFile({{"Oak Stool", 2, 1, 1, 1}})));  // a's picture
-  auto db = index::OpenIndex(Db(), index::OpenMode::kWrite);
+  auto opened = index::OpenIndex(Db(), index::OpenMode::kWrite);
+  ASSERT_TRUE(opened.ok()) << opened.failure().message;
+  std::unique_ptr<SQLite::Database>& db = opened.value();
   index::IndexWriter writer(*db);
   NothingIndexed nothing;
-  ASSERT_TRUE(writer.Put(index::PrepareFile(a, *index::StampOf(a), nothing)));
+  ASSERT_TRUE(writer.Put(index::PrepareFile(a, *index::StampOf(a), nothing, Pictures())));
 
   // b is prepared while the index holds a's picture, then a leaves.
-  const index::IndexedFile with_a = index::PrepareFile(a, *index::StampOf(a), nothing);
+  const index::IndexedFile with_a = index::PrepareFile(a, *index::StampOf(a), nothing, Pictures());
   nothing.known = with_a.pictures.at(0).hash;
-  const index::IndexedFile b_read = index::PrepareFile(b, *index::StampOf(b), nothing);
+  const index::IndexedFile b_read = index::PrepareFile(b, *index::StampOf(b), nothing, Pictures());
   ASSERT_TRUE(b_read.pictures.at(0).png.empty());
   ASSERT_TRUE(writer.Remove(a));
   EXPECT_FALSE(writer.Put(b_read));
 
   NothingIndexed none;
-  ASSERT_TRUE(writer.Put(index::PrepareFile(b, *index::StampOf(b), none)));
+  ASSERT_TRUE(writer.Put(index::PrepareFile(b, *index::StampOf(b), none, Pictures())));
   writer.Commit();
   EXPECT_EQ(index::PicturePng(*db, nothing.known).value(), with_a.pictures.at(0).png);
 }
@@ -233,16 +248,18 @@ TEST_F(IndexFileTest, AFileWhoseUpdateFailsPartWayLeavesNoPartOfItsEntry) {
   const std::string a = Tree() + "/a.iff", b = Tree() + "/b.iff";
   ASSERT_TRUE(fixture::WriteFile(
       b, FurnitureFile({{"Elm Table", 5, 1, 1, 40}, {"Refused Lamp", 6, 1, 1, 80}})));
-  auto db = index::OpenIndex(Db(), index::OpenMode::kWrite);
+  auto opened = index::OpenIndex(Db(), index::OpenMode::kWrite);
+  ASSERT_TRUE(opened.ok()) << opened.failure().message;
+  std::unique_ptr<SQLite::Database>& db = opened.value();
   index::IndexWriter writer(*db);
   NothingIndexed nothing;
-  ASSERT_TRUE(writer.Put(index::PrepareFile(a, *index::StampOf(a), nothing)));
+  ASSERT_TRUE(writer.Put(index::PrepareFile(a, *index::StampOf(a), nothing, Pictures())));
   writer.Commit();
   db->exec(
       "CREATE TEMP TRIGGER refuse BEFORE INSERT ON objects WHEN NEW.name = 'Refused Lamp' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
-  const index::IndexedFile b_read = index::PrepareFile(b, *index::StampOf(b), nothing);
+  const index::IndexedFile b_read = index::PrepareFile(b, *index::StampOf(b), nothing, Pictures());
   EXPECT_THROW(writer.Put(b_read), SQLite::Exception);
   writer.Commit();
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM files"), 1);
@@ -257,6 +274,45 @@ TEST_F(IndexFileTest, AFileWhoseUpdateFailsPartWayLeavesNoPartOfItsEntry) {
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM objects"), 3);
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM pictures"), 3);
 }
+
+// What an SQLite error during a run stands for: one failure type per cause,
+// by SQLite's primary code (an extended code counts as its primary one).
+struct ErrorCase {
+  const char* name;
+  int code;
+  index::IndexFault fault;
+  const char* message;
+};
+
+class SqliteErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(SqliteErrorTest, IsTheFailureOfItsCause) {
+  const ErrorCase& c = GetParam();
+  const index::IndexFailure failure =
+      index::FailureOf(SQLite::Exception("what SQLite said", c.code), "/x/index.sqlite", nullptr);
+  EXPECT_EQ(failure.fault, c.fault);
+  EXPECT_EQ(failure.message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SqliteErrorTest,
+    ::testing::Values(ErrorCase{"Corrupt", SQLITE_CORRUPT, index::IndexFault::kUnusable,
+                                "/x/index.sqlite is damaged: what SQLite said"},
+                      ErrorCase{"CorruptIndex", SQLITE_CORRUPT_INDEX, index::IndexFault::kUnusable,
+                                "/x/index.sqlite is damaged: what SQLite said"},
+                      ErrorCase{"NotADatabase", SQLITE_NOTADB, index::IndexFault::kUnusable,
+                                "/x/index.sqlite is damaged: what SQLite said"},
+                      ErrorCase{"Busy", SQLITE_BUSY, index::IndexFault::kBusy,
+                                "cannot write /x/index.sqlite: what SQLite said"},
+                      ErrorCase{"Locked", SQLITE_LOCKED, index::IndexFault::kBusy,
+                                "cannot write /x/index.sqlite: what SQLite said"},
+                      ErrorCase{"DiskFull", SQLITE_FULL, index::IndexFault::kWriteFailed,
+                                "cannot write /x/index.sqlite: what SQLite said"},
+                      ErrorCase{"WriteError", SQLITE_IOERR_WRITE, index::IndexFault::kWriteFailed,
+                                "cannot write /x/index.sqlite: what SQLite said"},
+                      ErrorCase{"ReadOnly", SQLITE_READONLY, index::IndexFault::kWriteFailed,
+                                "cannot write /x/index.sqlite: what SQLite said"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vellmora::testing

@@ -1,14 +1,31 @@
 #pragma once
 
-// Object files for the index's tests, and the index commands run in-process.
+// Object files for the index's tests, and the index updated and searched
+// in-process.
 
-#include <sstream>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "cli/index_commands.hpp"
 #include "fixtures/fixture_builder.hpp"
+#include "index/index_database.hpp"
+#include "index/index_update.hpp"
+#include "index/object_search.hpp"
+#include "pictures/platform_loader.hpp"
 #include "tests/support/temp_folder.hpp"
+
+namespace vellmora::index {
+
+inline void PrintTo(const UpdateCounts& c, std::ostream* out) {
+  *out << c.added << " added, " << c.changed << " changed, " << c.removed << " removed, "
+       << c.unchanged << " unchanged, " << c.rejected << " rejected";
+}
+
+}  // namespace vellmora::index
 
 namespace vellmora::testing {
 
@@ -37,42 +54,61 @@ inline fixture::Bytes FurnitureFile(const std::vector<Furniture>& items) {
   return fixture::ObjectFile(objects, catalogs, bitmaps);
 }
 
-struct CommandResult {
-  int status = -1;
-  std::string out;
-  std::string err;
+// A tree of object files and an index beside it, in a folder of the test's.
+class IndexedTree : public ::testing::Test {
+ protected:
+  std::string Tree() const { return folder_.path() + "/tree"; }
+  std::string Db() const { return folder_.path() + "/index.sqlite"; }
+  // Writes the file `name` (a path under the tree) with `bytes`.
+  void Put(const std::string& name, const fixture::Bytes& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(Tree() + "/" + name).parent_path());
+    ASSERT_TRUE(fixture::WriteFile(Tree() + "/" + name, bytes));
+  }
+
+  TempFolder folder_;
 };
 
-template <class Options, class Run>
-CommandResult RunCommand(const Options& options, Run run) {
-  std::ostringstream out, err;
-  CommandResult result;
-  result.status = run(options, out, err);
-  result.out = out.str();
-  result.err = err.str();
-  return result;
-}
-
-inline CommandResult Index(const std::vector<std::string>& paths, const std::string& db,
-                           size_t stop_after = 0, bool rebuild = false) {
-  cli::IndexOptions options;
-  options.pass.paths = paths;
-  options.pass.quiet = true;
-  options.pass.jobs = 2;
-  options.db = db;
+// An update of the index at `db` with the files under `paths`, as the tool
+// makes one: two files read at once, pictures decoded by the build's decoder.
+inline index::IndexResult<index::UpdateReport> Update(const std::vector<std::string>& paths,
+                                                      const std::string& db, size_t stop_after = 0,
+                                                      bool rebuild = false) {
+  index::UpdateOptions options;
+  options.jobs = 2;
+  options.pictures = &PlatformPictureLoader();
   options.stop_after = stop_after;
   options.rebuild = rebuild;
-  return RunCommand(options, cli::RunIndex);
+  return index::UpdateIndex(db, paths, options, {});
 }
 
-inline CommandResult Find(const std::string& db, std::vector<std::string> words,
-                          const std::string& format = "ndjson", const std::string& sort = "file") {
-  cli::FindOptions options;
-  options.db = db;
-  options.words = std::move(words);
-  options.format = format;
-  options.sort = sort;
-  return RunCommand(options, cli::RunFind);
+// The counts of an update that went through (none, with the test failed,
+// when it did not).
+inline index::UpdateCounts CountsOf(const index::IndexResult<index::UpdateReport>& run) {
+  EXPECT_TRUE(run.ok()) << run.failure().message;
+  return run.ok() ? run.value().counts : index::UpdateCounts{};
+}
+
+// What a search of `words` finds in the index at `db`, in file order: a line
+// per object with everything the index tells of it. The failure's message
+// when the index cannot be read.
+inline std::string Found(const std::string& db, const std::vector<std::string>& words) {
+  index::IndexResult<std::unique_ptr<SQLite::Database>> opened =
+      index::OpenIndex(db, index::OpenMode::kRead);
+  if (!opened.ok()) return "cannot read: " + opened.failure().message;
+  index::ObjectQuery query;
+  query.words = words;
+  query.sort = index::SortOrder::kFile;
+  std::string lines;
+  const index::IndexResult<index::Done> read =
+      index::FindObjects(*opened.value(), query, [&lines](const index::FoundObject& found) {
+        const ObjectEntry& o = found.object;
+        lines += found.path + " #" + std::to_string(o.index) + " " + o.name + " " +
+                 std::to_string(o.price) + " " + std::to_string(o.room_flags) + "/" +
+                 std::to_string(o.type_flags) + " " + o.catalog_name + ": " + o.catalog_desc + " " +
+                 (found.thumbnail ? HexDigest(*found.thumbnail) : "-") + " " +
+                 std::to_string(found.width) + "x" + std::to_string(found.height) + "\n";
+      });
+  return read.ok() ? lines : "cannot read: " + read.failure().message;
 }
 
 }  // namespace vellmora::testing

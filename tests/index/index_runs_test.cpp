@@ -1,7 +1,7 @@
-// Runs of `vellmora index` over a tree that changes between them: what each
-// run counts, that the index then equals a fresh index of the same tree, and
-// that a run stopped part way (by the test hook, or by kill -9) is completed
-// by the next.
+// Updates of the index over a tree that changes between them: what each
+// update counts and rejects, that the index then equals a fresh index of the
+// same tree, and that an update stopped part way (by the test hook, by its
+// caller, or by kill -9 of the tool) is completed by the next.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -40,7 +40,7 @@ std::string Dump(const std::string& db, const std::string& root) {
         &text, nullptr);
   }
   sqlite3_close(handle);
-  text += "\n" + Find(db, {}).out;
+  text += "\n" + Found(db, {});
   for (size_t at = 0; (at = text.find(root, at)) != std::string::npos;) text.erase(at, root.size());
   return text;
 }
@@ -79,23 +79,15 @@ bool HasNameIndex(const std::string& db) {
          "1";
 }
 
-class IndexRunsTest : public ::testing::Test {
+class IndexRunsTest : public IndexedTree {
  protected:
-  std::string Tree() const { return folder_.path() + "/tree"; }
-  std::string Db() const { return folder_.path() + "/index.sqlite"; }
-  void Put(const std::string& name, const fixture::Bytes& bytes) {
-    fs::create_directories(fs::path(Tree() + "/" + name).parent_path());
-    ASSERT_TRUE(fixture::WriteFile(Tree() + "/" + name, bytes));
-  }
   // A fresh index of the tree as it is now, in a folder of its own.
   std::string FreshDump() {
     const std::string fresh = folder_.path() + "/fresh.sqlite";
     fs::remove(fresh);
-    EXPECT_LE(Index({Tree()}, fresh).status, 1);
+    EXPECT_TRUE(Update({Tree()}, fresh).ok());
     return Dump(fresh, Tree());
   }
-
-  TempFolder folder_;
 };
 
 TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
@@ -104,81 +96,84 @@ TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
   Put("c.iff", FurnitureFile({{"Brass Lamp", 50, 4, 4, 0x303030}}));
   Put("bad.iff", fixture::TextBytes("not an object file"));
 
+  using Counts = index::UpdateCounts;
   struct Step {
     const char* what;
     std::function<void()> change;
-    const char* summary;
-    int status;
+    Counts counts;  // added, changed, removed, unchanged, rejected
   };
   const Step steps[] = {
-      {"first run", [] {}, "4 added, 0 changed, 0 removed, 0 unchanged, 1 rejected\n", 1},
-      {"nothing changed", [] {}, "0 added, 0 changed, 0 removed, 4 unchanged, 1 rejected\n", 1},
+      {"first run", [] {}, Counts{4, 0, 0, 0, 1}},
+      {"nothing changed", [] {}, Counts{0, 0, 0, 4, 1}},
       {"a file changed",
        [&] {
          Put("b.iff", FurnitureFile({{"Birch Table", 210, 2, 2, 0x212121}}));
        },
-       "0 added, 1 changed, 0 removed, 3 unchanged, 1 rejected\n", 1},
+       Counts{0, 1, 0, 3, 1}},
       {"a file changed, its picture kept",
        [&] {
          Put("b.iff", FurnitureFile({{"Birch Table", 260, 2, 2, 0x212121}}));
        },
-       "0 added, 1 changed, 0 removed, 3 unchanged, 1 rejected\n", 1},
+       Counts{0, 1, 0, 3, 1}},
       {"a file added",
        [&] {
          Put("sub/d.iff", FurnitureFile({{"Elm Bed", 900, 8, 8, 0x404040}}));
        },
-       "1 added, 0 changed, 0 removed, 4 unchanged, 1 rejected\n", 1},
-      {"a file removed", [&] { fs::remove(Tree() + "/c.iff"); },
-       "0 added, 0 changed, 1 removed, 4 unchanged, 1 rejected\n", 1},
+       Counts{1, 0, 0, 4, 1}},
+      {"a file removed", [&] { fs::remove(Tree() + "/c.iff"); }, Counts{0, 0, 1, 4, 1}},
       {"a file renamed", [&] { fs::rename(Tree() + "/a.iff", Tree() + "/sub/e.iff"); },
-       "1 added, 0 changed, 1 removed, 3 unchanged, 1 rejected\n", 1},
+       Counts{1, 0, 1, 3, 1}},
       {"a file copied", [&] { fs::copy_file(Tree() + "/sub/d.iff", Tree() + "/f.iff"); },
-       "1 added, 0 changed, 0 removed, 4 unchanged, 1 rejected\n", 1},
+       Counts{1, 0, 0, 4, 1}},
       {"the copy removed, its pictures still shown by the first",
-       [&] { fs::remove(Tree() + "/f.iff"); },
-       "0 added, 0 changed, 1 removed, 4 unchanged, 1 rejected\n", 1},
+       [&] { fs::remove(Tree() + "/f.iff"); }, Counts{0, 0, 1, 4, 1}},
       {"the bad file fixed",
        [&] {
          Put("bad.iff", FurnitureFile({{"Good Rug", 5, 1, 1, 9}}));
        },
-       "0 added, 1 changed, 0 removed, 3 unchanged, 0 rejected\n", 0},
+       Counts{0, 1, 0, 3, 0}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
-    const CommandResult run = Index({Tree()}, Db());
-    EXPECT_EQ(run.out, step.summary);
-    EXPECT_EQ(run.status, step.status) << run.err;
+    const auto run = Update({Tree()}, Db());
+    EXPECT_EQ(CountsOf(run), step.counts);
+    // The rejected files are the ones counted, each with how it was read.
+    const std::vector<index::RejectedFile> bad = {{Tree() + "/bad.iff", Outcome::kNotAnIff}};
+    if (run.ok()) {
+      EXPECT_EQ(run.value().rejected,
+                step.counts.rejected ? bad : std::vector<index::RejectedFile>{});
+    }
     EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
   }
-  const std::string all = Find(Db(), {}, "table", "name").out;
+  const std::string all = Found(Db(), {});
   EXPECT_EQ(all.find("Pine Table"), std::string::npos) << "the changed file's old object stays";
   EXPECT_EQ(all.find("Brass Lamp"), std::string::npos) << "the removed file's object stays";
-  EXPECT_NE(Find(Db(), {"oak"}).out.find("/sub/e.iff\""), std::string::npos)
+  EXPECT_NE(Found(Db(), {"oak"}).find("/sub/e.iff #"), std::string::npos)
       << "the renamed file's object is not found under its new name";
+  EXPECT_EQ(Found(Db(), {"pine"}), "") << "the changed file's old words stay";
 }
 
 TEST_F(IndexRunsTest, OnlyTheFilesUnderTheIndexedPathsLeaveIt) {
   Put("one/a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
   Put("two/b.iff", FurnitureFile({{"Pine Table", 200, 2, 2, 2}}));
   Put("one-more/c.iff", FurnitureFile({{"Brass Lamp", 50, 4, 4, 3}}));
-  EXPECT_EQ(Index({Tree()}, Db()).status, 0);
+  EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{3, 0, 0, 0, 0}));
   // Indexing one folder alone leaves the others' files, including the one
   // whose name only begins like it.
-  const CommandResult run = Index({Tree() + "/one/"}, Db());
-  EXPECT_EQ(run.out, "0 added, 0 changed, 0 removed, 1 unchanged, 0 rejected\n");
-  EXPECT_NE(Find(Db(), {"lamp"}).out.find("one-more/c.iff"), std::string::npos);
-  EXPECT_NE(Find(Db(), {"pine"}).out.find("two/b.iff"), std::string::npos);
+  EXPECT_EQ(CountsOf(Update({Tree() + "/one/"}, Db())), (index::UpdateCounts{0, 0, 0, 1, 0}));
+  EXPECT_NE(Found(Db(), {"lamp"}).find("one-more/c.iff"), std::string::npos);
+  EXPECT_NE(Found(Db(), {"pine"}).find("two/b.iff"), std::string::npos);
   // A file gone under two PATHs that overlap leaves once.
   std::filesystem::remove(Tree() + "/one/a.iff");
-  EXPECT_EQ(Index({Tree(), Tree() + "/one"}, Db()).out,
-            "0 added, 0 changed, 1 removed, 2 unchanged, 0 rejected\n");
+  EXPECT_EQ(CountsOf(Update({Tree(), Tree() + "/one"}, Db())),
+            (index::UpdateCounts{0, 0, 1, 2, 0}));
 }
 
 TEST_F(IndexRunsTest, TheIndexWritesNothingInTheTreeAndOnlyItsOwnerReadsIt) {
   Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
   const auto before = fs::last_write_time(Tree() + "/a.iff");
-  EXPECT_EQ(Index({Tree()}, Db()).status, 0);
+  EXPECT_TRUE(Update({Tree()}, Db()).ok());
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(Tree())) names.push_back(entry.path().string());
   EXPECT_EQ(names, std::vector<std::string>{Tree() + "/a.iff"});
@@ -193,10 +188,12 @@ TEST_F(IndexRunsTest, AStoppedRunIsCompletedByTheNext) {
     Put("f" + std::to_string(i) + ".iff",
         FurnitureFile({{"Thing " + std::to_string(i), 1, 1, 1, static_cast<uint32_t>(i)}}));
   }
-  EXPECT_EQ(Index({Tree()}, Db(), 2).out, "") << "the stopped run went on";
+  const auto stopped = Update({Tree()}, Db(), 2);
+  ASSERT_TRUE(stopped.ok()) << stopped.failure().message;
+  EXPECT_TRUE(stopped.value().stopped) << "the stopped run went on";
+  EXPECT_EQ(FilesHeld(Db()), 2) << "the stopped run did not keep what it wrote";
   EXPECT_FALSE(HasNameIndex(Db())) << "a first run made its name index before its rows";
-  const CommandResult next = Index({Tree()}, Db());
-  EXPECT_EQ(next.out, "4 added, 0 changed, 0 removed, 2 unchanged, 0 rejected\n");
+  EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{4, 0, 0, 2, 0}));
   EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
   EXPECT_TRUE(HasNameIndex(Db())) << "the run after a stopped first run left it without";
   EXPECT_TRUE(HasNameIndex(folder_.path() + "/fresh.sqlite")) << "a first run left it without";
@@ -230,55 +227,76 @@ TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
   ::waitpid(child, &wstatus, 0);
   ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the run ended before it was killed: make the tree larger";
 
-  const CommandResult next = Index({Tree()}, Db());
-  EXPECT_EQ(next.status, 0) << next.err;
-  EXPECT_EQ(next.out.find(", 0 unchanged"), std::string::npos) << "the killed run wrote nothing";
+  const index::UpdateCounts next = CountsOf(Update({Tree()}, Db()));
+  EXPECT_GT(next.unchanged, 0u) << "the killed run wrote nothing";
+  EXPECT_EQ(next.added + next.unchanged, 1500u);
   EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
   EXPECT_TRUE(HasNameIndex(Db())) << "the run after a killed first run left it without";
 }
 
-TEST_F(IndexRunsTest, FindReadsWhileIndexWrites) {
-  Put("first.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
-  ASSERT_EQ(Index({Tree()}, Db()).status, 0);
-  for (int i = 0; i < 150; ++i) {
+// The caller's stop is asked before each file is written and after: once it
+// says so, the run writes no more, keeps what it wrote, and the next run
+// completes it.
+TEST_F(IndexRunsTest, TheCallersStopEndsTheRunBeforeTheNextFileIsWritten) {
+  for (int i = 0; i < 5; ++i) {
     Put("f" + std::to_string(i) + ".iff",
         FurnitureFile({{"Thing " + std::to_string(i), 1, 1, 1, static_cast<uint32_t>(i)}}));
   }
-  CommandResult indexing;
-  std::thread writer([&] { indexing = Index({Tree()}, Db()); });
-  int reads = 0;
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  for (; reads < 200; ++reads) {
-    const CommandResult found = Find(Db(), {"oak"});
-    ASSERT_EQ(found.status, 0) << found.err;
-    ASSERT_NE(found.out.find("Oak Chair"), std::string::npos);
-  }
-  writer.join();
-  EXPECT_EQ(indexing.status, 0) << indexing.err;
-  EXPECT_EQ(indexing.out, "150 added, 0 changed, 0 removed, 1 unchanged, 0 rejected\n");
+  index::UpdateOptions options;
+  options.jobs = 2;
+  options.pictures = &PlatformPictureLoader();
+  index::UpdateProgress progress;
+  size_t written = 0;
+  progress.step = [&written](const index::UpdateStep& step) { written = step.read; };
+  const auto stop = [&written] { return written >= 3; };
+  const auto stopped = index::UpdateIndex(Db(), {Tree()}, options, progress, stop);
+  ASSERT_TRUE(stopped.ok()) << stopped.failure().message;
+  EXPECT_TRUE(stopped.value().stopped);
+  EXPECT_EQ(FilesHeld(Db()), 3);
+  EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{2, 0, 0, 3, 0}));
+  EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
 }
 
-}  // namespace
-}  // namespace vellmora::testing
+// What a run tells as it goes: each folder it cannot list, and after each
+// file written how far it is, of the files of the walk and of those to read.
+TEST_F(IndexRunsTest, ARunTellsItsStepsAndTheFoldersItCannotList) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+  Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
+  Put("b.iff", FurnitureFile({{"Pine Table", 200, 2, 2, 2}}));
+  ASSERT_TRUE(Update({Tree()}, Db()).ok());
+  Put("c.iff", FurnitureFile({{"Brass Lamp", 50, 4, 4, 3}}));
+  Put("locked/d.iff", FurnitureFile({{"Elm Bed", 900, 8, 8, 4}}));
+  fs::permissions(Tree() + "/locked", fs::perms::none);
 
-namespace vellmora::testing {
-namespace {
+  index::UpdateOptions options;
+  options.pictures = &PlatformPictureLoader();
+  index::UpdateProgress progress;
+  std::vector<std::string> unlisted;
+  std::vector<std::string> steps;
+  progress.unlistable = [&unlisted](const std::string& folder, const std::string&) {
+    unlisted.push_back(folder);
+  };
+  progress.step = [&steps](const index::UpdateStep& s) {
+    steps.push_back(std::to_string(s.done) + "/" + std::to_string(s.walked) + " read " +
+                    std::to_string(s.read) + "/" + std::to_string(s.to_read) + " objects " +
+                    std::to_string(s.objects));
+  };
+  const auto run = index::UpdateIndex(Db(), {Tree()}, options, progress);
+  fs::permissions(Tree() + "/locked", fs::perms::owner_all);
+  ASSERT_TRUE(run.ok()) << run.failure().message;
+  EXPECT_EQ(unlisted, std::vector<std::string>{Tree() + "/locked"});
+  EXPECT_TRUE(run.value().incomplete);
+  EXPECT_EQ(run.value().counts, (index::UpdateCounts{1, 0, 0, 2, 0}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"2/3 read 0/1 objects 0", "3/3 read 1/1 objects 1"}));
+}
 
-TEST_F(IndexRunsTest, TheCataloguePageOfTheIndexIsThePageOfTheFiles) {
-  Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}, {"Oak Table", 90, 1, 2, 1}}));
-  Put("sub/b.iff", FurnitureFile({{"Pine <b>Bed</b>", 300, 2, 4, 2}}));
-  Put("sub/copy.iff", FurnitureFile({{"Pine <b>Bed</b>", 300, 2, 4, 2}}));
-  Put("bad.iff", fixture::TextBytes("not an object file"));
-  Index({Tree()}, Db());
-  const std::string from_index = folder_.path() + "/from-index.html";
-  const std::string from_files = folder_.path() + "/from-files.html";
-  EXPECT_EQ(cli::RunCatalogueFromIndex(Db(), from_index, std::cerr), 1);
-  const std::string command =
-      std::string(VELLMORA_TOOL) + " catalogue --quiet " + Tree() + " --out " + from_files;
-  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
-  const std::string page = ReadAll(from_index);
-  EXPECT_NE(page.find("Pine \\u003cb\\u003eBed"), std::string::npos);
-  EXPECT_EQ(page, ReadAll(from_files));
+// A root that does not exist stops the run before the index is touched.
+TEST_F(IndexRunsTest, AMissingRootIsReportedAndNothingIsDone) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
+  const auto run = Update({Tree(), folder_.path() + "/gone"}, Db());
+  ASSERT_TRUE(run.ok()) << run.failure().message;
+  EXPECT_EQ(run.value().missing, std::vector<std::string>{folder_.path() + "/gone"});
+  EXPECT_FALSE(fs::exists(Db())) << "the index was made although the run did nothing";
 }
 
 }  // namespace

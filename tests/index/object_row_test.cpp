@@ -74,7 +74,9 @@ index::IndexedFile FileOf(const std::string& path) {
 TEST(ObjectRow, EveryFieldComesBackAsItWentInFreshAndCopied) {
   TempFolder folder;
   const std::string db_path = folder.path() + "/index.sqlite";
-  auto db = index::OpenIndex(db_path, index::OpenMode::kWrite);
+  auto opened = index::OpenIndex(db_path, index::OpenMode::kWrite);
+  ASSERT_TRUE(opened.ok()) << opened.failure().message;
+  std::unique_ptr<SQLite::Database>& db = opened.value();
   const index::IndexedFile fresh = FileOf("/a/first.iff");
   {
     index::IndexWriter writer(*db);

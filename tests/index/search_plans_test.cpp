@@ -87,7 +87,7 @@ class SearchPlansTest : public ::testing::Test {
       ASSERT_TRUE(fixture::WriteFile(tree + "/" + file, FurnitureFile(items)));
     }
     db_ = folder_->path() + "/index.sqlite";
-    ASSERT_EQ(Index({tree}, db_).status, 0);
+    ASSERT_TRUE(Update({tree}, db_).ok());
   }
   static void TearDownTestSuite() {
     delete objects_;
@@ -126,7 +126,9 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
   const index::SortOrder sorts[] = {index::SortOrder::kName, index::SortOrder::kPrice,
                                     index::SortOrder::kFile};
 
-  auto db = index::OpenIndex(db_, index::OpenMode::kRead);
+  auto opened = index::OpenIndex(db_, index::OpenMode::kRead);
+  ASSERT_TRUE(opened.ok()) << opened.failure().message;
+  std::unique_ptr<SQLite::Database>& db = opened.value();
   for (const Words& words : all_words) {
     for (const Filter& filter : filters) {
       std::vector<Expected> matching;
@@ -192,8 +194,10 @@ TEST(SearchWords, AWordFindsTheWordsItBeginsWhetherFewOrMany) {
   items.push_back({"Zebra", 1, 1, 1, 0, "Plain."});
   ASSERT_TRUE(fixture::WriteFile(tree + "/z.iff", FurnitureFile(items)));
   const std::string db_path = folder.path() + "/index.sqlite";
-  ASSERT_EQ(Index({tree}, db_path).status, 0);
-  auto db = index::OpenIndex(db_path, index::OpenMode::kRead);
+  ASSERT_TRUE(Update({tree}, db_path).ok());
+  auto opened = index::OpenIndex(db_path, index::OpenMode::kRead);
+  ASSERT_TRUE(opened.ok()) << opened.failure().message;
+  std::unique_ptr<SQLite::Database>& db = opened.value();
 
   struct Case {
     std::string word;

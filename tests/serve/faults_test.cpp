@@ -18,7 +18,7 @@ class ServerFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteCollection(tree_);
-    ASSERT_EQ(Index({tree_}, db_).status, 1);  // the rejected file
+    ASSERT_EQ(CountsOf(Update({tree_}, db_)).rejected, 1u);  // the rejected file
     // The index alone, its log folded in by the run's close.
     ASSERT_FALSE(fs::exists(db_ + "-wal"));
     fs::copy_file(db_, good_);
@@ -158,7 +158,7 @@ TEST_F(ServerFaults, AnIndexRebuiltWhileServingIsReadAfresh) {
   const std::string other = folder_.path() + "/other";
   fs::create_directories(other);
   ASSERT_TRUE(fixture::WriteFile(other + "/oak.iff", FurnitureFile({{"Oak Shelf", 80, 1, 2, 20}})));
-  ASSERT_EQ(Index({other}, db_, 0, /*rebuild=*/true).status, 0);
+  ASSERT_EQ(CountsOf(Update({other}, db_, 0, /*rebuild=*/true)).rejected, 0u);
   ExpectAnswers("after the rebuild", 1);
 }
 

@@ -15,7 +15,7 @@
 #include "serve/app_server.hpp"
 #include "serve/request_guard.hpp"
 #include "serve/token.hpp"
-#include "tests/index/index_fixture.hpp"
+#include "tests/cli/index_commands_fixture.hpp"
 
 namespace vellmora::testing {
 
@@ -103,7 +103,7 @@ class ServedIndex : public ::testing::Test {
     const std::string tree = folder_->path() + "/tree";
     WriteCollection(tree);
     const std::string db = folder_->path() + "/index.sqlite";
-    ASSERT_EQ(Index({tree}, db).status, 1);  // the rejected file
+    ASSERT_EQ(CountsOf(Update({tree}, db)).rejected, 1u);  // the rejected file
     server_ = new RunningServer(db);
     token_ = server_->token();
   }

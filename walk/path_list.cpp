@@ -1,11 +1,11 @@
-#include "cli/path_list.hpp"
+#include "walk/path_list.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
-namespace vellmora::cli {
+namespace vellmora::walk {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::optional<size_t> PathList::Find(std::string_view path) const {
   return static_cast<size_t>(at - entries_.begin());
 }
 
-}  // namespace vellmora::cli
+}  // namespace vellmora::walk

@@ -1,10 +1,10 @@
-#include "cli/parallel_pass.hpp"
+#include "walk/parallel_pass.hpp"
 
-namespace vellmora::cli {
+namespace vellmora::walk {
 
 unsigned DefaultJobs() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? cores : 1;
 }
 
-}  // namespace vellmora::cli
+}  // namespace vellmora::walk

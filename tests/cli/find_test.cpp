@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "reader/resources.hpp"
-#include "tests/index/index_fixture.hpp"
+#include "tests/cli/index_commands_fixture.hpp"
 
 namespace vellmora::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "cli/index_commands.hpp"
 #include "index/index_database.hpp"
 #include "serve/api.hpp"
-#include "tests/index/index_fixture.hpp"
+#include "tests/cli/index_commands_fixture.hpp"
 
 namespace vellmora::testing {
 namespace {
@@ -77,7 +77,9 @@ TEST_F(PathBytes, FindAndDuplicatesGiveTheBytesOfAPathThatIsNotUtf8) {
 }
 
 TEST_F(PathBytes, TheApiGivesTheBytesOfAPathThatIsNotUtf8) {
-  const auto db = index::OpenIndex(db_, index::OpenMode::kRead);
+  auto opened = index::OpenIndex(db_, index::OpenMode::kRead);
+  ASSERT_TRUE(opened.ok()) << opened.failure().message;
+  SQLite::Database* db = opened.value().get();
   const auto objects = serve::Objects(*db, {{"sort", "file"}});
   ASSERT_TRUE(objects.ok());
   const json cards = json::parse(objects.value().body).at("objects");

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace vellmora::cli {
+namespace vellmora::walk {
 
 // The number of threads to use by default: one per core.
 unsigned DefaultJobs();
@@ -116,4 +116,4 @@ void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
   if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace vellmora::cli
+}  // namespace vellmora::walk

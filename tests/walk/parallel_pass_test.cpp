@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "cli/parallel_pass.hpp"
 #include "tests/support/deadline.hpp"
+#include "walk/parallel_pass.hpp"
 
-namespace vellmora::cli {
+namespace vellmora::walk {
 namespace {
 
 // Work whose length varies from input to input, so that later inputs often
@@ -217,4 +217,4 @@ TEST(ParallelPass, HelpersWaitingForRoomAreWokenWhenTheWindowMovesOn) {
 }
 
 }  // namespace
-}  // namespace vellmora::cli
+}  // namespace vellmora::walk

@@ -1,7 +1,7 @@
 #pragma once
 
-// The files that a command over many PATHs reads (`scan`, and the commands
-// that export from a whole folder). A PATH that is a file is taken whatever
+// The files that a pass over many PATHs reads (`scan`, the commands that
+// export from a whole folder, an index update). A PATH that is a file is taken whatever
 // its name; a PATH that is a folder is walked recursively for the files whose
 // names end in a suffix, in any letter case. Links to folders met during a
 // walk are not followed, so a link pointing back up makes no loop; links to
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/path_list.hpp"
+#include "walk/path_list.hpp"
 
-namespace vellmora::cli {
+namespace vellmora::walk {
 
 struct FolderWalk {
   // Every file found, each once, in the byte order of its path (the path as
@@ -36,4 +36,4 @@ FolderWalk WalkPaths(const std::vector<std::string>& paths, std::string_view suf
 // Whether `name` ends in `suffix`, ASCII letters compared without regard to case.
 bool EndsWithNoCase(std::string_view name, std::string_view suffix);
 
-}  // namespace vellmora::cli
+}  // namespace vellmora::walk

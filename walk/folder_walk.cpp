@@ -1,10 +1,10 @@
-#include "cli/folder_walk.hpp"
+#include "walk/folder_walk.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-namespace vellmora::cli {
+namespace vellmora::walk {
 
 namespace {
 
@@ -80,4 +80,4 @@ FolderWalk WalkPaths(const std::vector<std::string>& paths, std::string_view suf
   return out;
 }
 
-}  // namespace vellmora::cli
+}  // namespace vellmora::walk

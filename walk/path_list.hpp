@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vellmora::cli {
+namespace vellmora::walk {
 
 class PathList {
  public:
@@ -46,4 +46,4 @@ class PathList {
   std::vector<Entry> entries_;
 };
 
-}  // namespace vellmora::cli
+}  // namespace vellmora::walk

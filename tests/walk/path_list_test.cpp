@@ -1,6 +1,6 @@
 // The walk's path list: kept as folders and names, yet ordered, found and
 // made unique by the whole path's bytes.
-#include "cli/path_list.hpp"
+#include "walk/path_list.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vellmora::cli {
+namespace vellmora::walk {
 namespace {
 
 std::vector<std::string> All(const PathList& list) {
@@ -53,4 +53,4 @@ TEST(PathListTest, FindsEachListedPathAndNoOther) {
 }
 
 }  // namespace
-}  // namespace vellmora::cli
+}  // namespace vellmora::walk

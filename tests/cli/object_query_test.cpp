@@ -13,7 +13,7 @@
 #include "index/index_database.hpp"
 #include "index/object_query.hpp"
 #include "serve/api.hpp"
-#include "tests/index/index_fixture.hpp"
+#include "tests/cli/index_commands_fixture.hpp"
 
 namespace vellmora::testing {
 namespace {
@@ -175,7 +175,9 @@ TEST_P(QueryReading, BothFrontEndsReadASearchAlike) {
   for (const auto& [name, value] : texts) {
     if (!value.empty()) params.emplace(name, value);
   }
-  auto db = index::OpenIndex(db_, index::OpenMode::kRead);
+  auto opened = index::OpenIndex(db_, index::OpenMode::kRead);
+  ASSERT_TRUE(opened.ok()) << opened.failure().message;
+  std::unique_ptr<SQLite::Database>& db = opened.value();
   const index::IndexResult<serve::ApiReply> reply = serve::Objects(*db, params);
   ASSERT_TRUE(reply.ok()) << reply.failure().message;
   if (const auto* query = std::get_if<index::ObjectQuery>(&api)) {

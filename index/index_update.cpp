@@ -1,0 +1,227 @@
+#include "index/index_update.hpp"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "index/index_writer.hpp"
+#include "index/indexed_file.hpp"
+#include "walk/folder_walk.hpp"
+#include "walk/parallel_pass.hpp"
+
+namespace vellmora::index {
+
+namespace {
+
+// The lookups of a file that has to be read after all: nothing to take over.
+class NoLookup : public IndexLookup {
+ public:
+  std::optional<int64_t> FileWithContent(const Sha256Digest&) override { return std::nullopt; }
+  bool HasPicture(const Sha256Digest&) override { return false; }
+};
+
+// Ends the pass early, as a killed run would.
+struct StopRun {};
+
+// The roots as the index keeps paths: absolute, with no "." or ".." parts
+// and no trailing slash, so that a later run from another folder names the
+// same files.
+std::vector<std::string> AbsoluteRoots(const std::vector<std::string>& paths) {
+  std::vector<std::string> roots;
+  for (const std::string& path : paths) {
+    std::string root = std::filesystem::absolute(path).lexically_normal().string();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    roots.push_back(root);
+  }
+  return roots;
+}
+
+// A file of the walk that has to be read: its place in the walk, and
+// whether the index held it before. Four bytes, for a walk of any length.
+struct Pending {
+  uint32_t file : 31;
+  uint32_t indexed_before : 1;
+};
+
+// One run over an open index: plan, read and store, remove the gone.
+class UpdateRun {
+ public:
+  UpdateRun(const UpdateOptions& options, const UpdateProgress& progress,
+            const std::function<bool()>& stop, const std::string& db_path, SQLite::Database& db)
+      : options_(options), progress_(progress), stop_(stop), db_path_(db_path), writer_(db) {}
+
+  // Brings the index up to date with `walk`; false when the run was stopped.
+  bool Update(const walk::FolderWalk& walk, const std::vector<std::string>& roots) {
+    const std::vector<Pending> pending = Plan(walk);
+    step_.walked = walk.files.size();
+    step_.to_read = pending.size();
+    Tell(0);
+    writer_.Start();
+    if (!ReadChanged(walk, pending)) return false;
+    RemoveGone(walk, roots);
+    writer_.Finish();
+    return true;
+  }
+
+  UpdateCounts counts() const { return counts_; }
+  std::vector<RejectedFile> TakeRejected() {
+    std::sort(rejected_.begin(), rejected_.end(),
+              [](const RejectedFile& a, const RejectedFile& b) { return a.path < b.path; });
+    return std::move(rejected_);
+  }
+
+ private:
+  // Sorts the walk into files as indexed and files to read.
+  std::vector<Pending> Plan(const walk::FolderWalk& walk) {
+    std::vector<Pending> pending;
+    vanished_.assign(walk.files.size(), false);
+    for (size_t i = 0; i < walk.files.size(); ++i) {
+      const std::string path = walk.files[i];
+      const std::optional<FileStamp> stamp = StampOf(path);
+      if (!stamp) {
+        vanished_[i] = true;  // gone since the walk: it leaves with the others
+        continue;
+      }
+      const std::optional<StoredFile> stored = writer_.Find(path);
+      if (stored && stored->stamp == *stamp && stored->status != Outcome::kCannotOpen) {
+        ++counts_.unchanged;
+        Judge(path, stored->status);
+        continue;
+      }
+      pending.push_back({static_cast<uint32_t>(i), stored.has_value()});
+    }
+    return pending;
+  }
+
+  bool ReadChanged(const walk::FolderWalk& walk, const std::vector<Pending>& pending) {
+    IndexReadLookup lookup(db_path_);
+    try {
+      walk::ParallelPass<IndexedFile>(
+          pending.size(), options_.jobs,
+          [&](size_t k) {
+            // The stamp as the file stands when it is read, not as planned.
+            const std::string path = walk.files[pending[k].file];
+            return PrepareFile(path, StampOf(path).value_or(FileStamp{}), lookup,
+                               options_.pictures);
+          },
+          [&](size_t k, IndexedFile file) {
+            // Asked before the file is written too: a file read once the
+            // caller wants the run to end (its decoder failed, say) is
+            // not to be kept.
+            if (stop_ && stop_()) StopHere();
+            Store(file, pending[k]);
+            step_.objects += file.file.objects.size();
+            Tell(k + 1);
+            if (k + 1 == options_.stop_after || (stop_ && stop_())) StopHere();
+          });
+    } catch (const StopRun&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Ends the pass with what was written committed.
+  [[noreturn]] void StopHere() {
+    writer_.Commit();
+    throw StopRun{};
+  }
+
+  void Tell(size_t read) {
+    step_.read = read;
+    step_.done = step_.walked - step_.to_read + read;
+    if (progress_.step) progress_.step(step_);
+  }
+
+  void Store(IndexedFile& file, const Pending& pending) {
+    if (!writer_.Put(file)) {
+      // The file with the same bytes was replaced meanwhile: read this one.
+      NoLookup none;
+      file = PrepareFile(file.path, file.stamp, none, options_.pictures);
+      writer_.Put(file);
+    }
+    ++(pending.indexed_before ? counts_.changed : counts_.added);
+    const std::optional<StoredFile> stored = writer_.Find(file.path);
+    Judge(file.path, stored ? stored->status : Outcome::kFailed);
+  }
+
+  // Counts and keeps a file that the index holds as not loaded.
+  void Judge(const std::string& path, Outcome status) {
+    if (status == Outcome::kOk) return;
+    ++counts_.rejected;
+    rejected_.push_back({path, status});
+  }
+
+  // Takes out the indexed files under the roots that the walk did not find.
+  // After a walk that could not list some folder, a file is taken out only
+  // when it is really gone.
+  void RemoveGone(const walk::FolderWalk& walk, const std::vector<std::string>& roots) {
+    // The paths to take out are gathered first (as many as are gone, not as
+    // many as are indexed), then taken out.
+    std::vector<std::string> gone;
+    for (const std::string& root : roots) {
+      writer_.ForEachPathUnder(root, [&](const std::string& path) {
+        const std::optional<size_t> walked = walk.files.Find(path);
+        if (walked && !vanished_[*walked]) return;
+        if (!walked && walk.incomplete && StampOf(path)) return;
+        gone.push_back(path);
+      });
+    }
+    for (const std::string& path : gone) {
+      if (writer_.Remove(path)) ++counts_.removed;  // once, under overlapping roots too
+    }
+  }
+
+  const UpdateOptions& options_;
+  const UpdateProgress& progress_;
+  const std::function<bool()>& stop_;
+  std::string db_path_;
+  IndexWriter writer_;
+  UpdateCounts counts_;
+  std::vector<RejectedFile> rejected_;
+  std::vector<bool> vanished_;
+  UpdateStep step_;
+};
+
+walk::FolderWalk WalkRoots(const std::vector<std::string>& roots, const UpdateProgress& progress) {
+  return walk::WalkPaths(roots, ".iff", [&](const std::string& folder, const std::string& reason) {
+    if (progress.unlistable) progress.unlistable(folder, reason);
+  });
+}
+
+}  // namespace
+
+IndexResult<UpdateReport> UpdateIndex(const std::string& db_path,
+                                      const std::vector<std::string>& roots,
+                                      const UpdateOptions& options, const UpdateProgress& progress,
+                                      const std::function<bool()>& stop) {
+  const std::vector<std::string> absolute = AbsoluteRoots(roots);
+  const walk::FolderWalk walk = WalkRoots(absolute, progress);
+  UpdateReport report;
+  report.incomplete = walk.incomplete;
+  if (!walk.missing.empty()) {
+    report.missing = walk.missing;
+    return report;
+  }
+
+  IndexResult<std::unique_ptr<SQLite::Database>> opened =
+      OpenIndex(db_path, options.rebuild ? OpenMode::kRebuild : OpenMode::kWrite);
+  if (!opened.ok()) return opened.failure();
+  SQLite::Database& db = *opened.value();
+  try {
+    UpdateRun run(options, progress, stop, db_path, db);
+    report.stopped = !run.Update(walk, absolute);
+    if (!report.stopped) {
+      report.counts = run.counts();
+      report.rejected = run.TakeRejected();
+    }
+    return report;
+  } catch (const SQLite::Exception& e) {
+    return FailureOf(e, db_path, &db);
+  }
+}
+
+}  // namespace vellmora::index

@@ -1,0 +1,145 @@
+// `vellmora index` as glue over the index's update: what it prints and the
+// exit status for each way a run ends; `find` reading while `index` writes;
+// and the catalogue page of an index, which is the page of its files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <thread>
+
+#include "tests/cli/index_commands_fixture.hpp"
+
+namespace vellmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class IndexCommandsTest : public IndexedTree {
+ protected:
+  // `text` with DB and TREE put for the index's and the tree's paths.
+  std::string Expand(std::string text) const {
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"DB", Db()},
+                                      std::pair<std::string, std::string>{"TREE", Tree()}}) {
+      if (const size_t at = text.find(name); at != std::string::npos) {
+        text.replace(at, name.size(), value);
+      }
+    }
+    return text;
+  }
+};
+
+TEST_F(IndexCommandsTest, EachEndOfARunHasItsTextAndStatus) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> paths;  // TREE for the tree
+    std::string out;
+    std::string err;  // "DB" and "TREE" stand for the index's and the tree's paths
+    int status;
+  };
+  const Case cases[] = {
+      {"every file loaded",
+       [this] {
+         Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+       },
+       {"TREE"},
+       "1 added, 0 changed, 0 removed, 0 unchanged, 0 rejected\n",
+       "",
+       0},
+      {"a file rejected",
+       [this] {
+         Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+         Put("bad.iff", fixture::TextBytes("not an object file"));
+       },
+       {"TREE"},
+       "2 added, 0 changed, 0 removed, 0 unchanged, 1 rejected\n",
+       "",
+       1},
+      {"a PATH missing",
+       [this] {
+         Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+       },
+       {"TREE", "TREE/gone"},
+       "",
+       "vellmora index: TREE/gone: No such file or directory\n",
+       2},
+      {"no index at --db",
+       [this] {
+         Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+         fixture::WriteFile(Db(), fixture::TextBytes("my notes\n"));
+       },
+       {"TREE"},
+       "",
+       "vellmora index: DB is not a vellmora index (not an SQLite database)\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Tree());
+    fs::remove(Db());
+    c.make();
+    std::vector<std::string> paths;
+    for (const std::string& path : c.paths) paths.push_back(Expand(path));
+    const CommandResult run = Index(paths, Db());
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, Expand(c.err));
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST_F(IndexCommandsTest, AFolderThatCannotBeListedIsToldAndTheRunIsIncomplete) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+  Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+  Put("locked/b.iff", FurnitureFile({{"Pine Table", 2, 1, 1, 2}}));
+  fs::permissions(Tree() + "/locked", fs::perms::none);
+  const CommandResult run = Index({Tree()}, Db());
+  fs::permissions(Tree() + "/locked", fs::perms::owner_all);
+  EXPECT_EQ(run.out, "1 added, 0 changed, 0 removed, 0 unchanged, 0 rejected\n");
+  EXPECT_EQ(run.err, "vellmora index: cannot list " + Tree() + "/locked: Permission denied\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(IndexCommandsTest, FindReadsWhileIndexWrites) {
+  Put("first.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
+  ASSERT_EQ(Index({Tree()}, Db()).status, 0);
+  for (int i = 0; i < 150; ++i) {
+    Put("f" + std::to_string(i) + ".iff",
+        FurnitureFile({{"Thing " + std::to_string(i), 1, 1, 1, static_cast<uint32_t>(i)}}));
+  }
+  CommandResult indexing;
+  std::thread writer([&] { indexing = Index({Tree()}, Db()); });
+  int reads = 0;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  for (; reads < 200; ++reads) {
+    const CommandResult found = Find(Db(), {"oak"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    ASSERT_NE(found.out.find("Oak Chair"), std::string::npos);
+  }
+  writer.join();
+  EXPECT_EQ(indexing.status, 0) << indexing.err;
+  EXPECT_EQ(indexing.out, "150 added, 0 changed, 0 removed, 1 unchanged, 0 rejected\n");
+}
+
+TEST_F(IndexCommandsTest, TheCataloguePageOfTheIndexIsThePageOfTheFiles) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}, {"Oak Table", 90, 1, 2, 1}}));
+  Put("sub/b.iff", FurnitureFile({{"Pine <b>Bed</b>", 300, 2, 4, 2}}));
+  Put("sub/copy.iff", FurnitureFile({{"Pine <b>Bed</b>", 300, 2, 4, 2}}));
+  Put("bad.iff", fixture::TextBytes("not an object file"));
+  Index({Tree()}, Db());
+  const std::string from_index = folder_.path() + "/from-index.html";
+  const std::string from_files = folder_.path() + "/from-files.html";
+  EXPECT_EQ(cli::RunCatalogueFromIndex(Db(), from_index, std::cerr), 1);
+  const std::string command =
+      std::string(VELLMORA_TOOL) + " catalogue --quiet " + Tree() + " --out " + from_files;
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+  const std::string page = ReadAll(from_index);
+  EXPECT_NE(page.find("Pine \\u003cb\\u003eBed"), std::string::npos);
+  EXPECT_EQ(page, ReadAll(from_files));
+}
+
+}  // namespace
+}  // namespace vellmora::testing
