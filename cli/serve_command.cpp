@@ -3,10 +3,12 @@
 #include "cli/serve_command.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -37,20 +39,36 @@ bool IsLoopback(const std::string& address) {
   return address.empty() || address == "::1" || address == "localhost";
 }
 
+constexpr const char* kOpenByHand = "; open the address above by hand\n";
+
 // Opens the page that forwards to the server's address with xdg-open,
 // without a shell and without waiting for the browser: the command lines of
-// xdg-open and the browser name the page, not the token.
+// xdg-open and the browser name the page, not the token. What xdg-open and
+// the browsers it tries print ("www-browser: not found", ...) is kept off
+// the user's terminal; only its failure is told.
 void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
   const std::string program = "xdg-open";
   const std::string url = page.Url();
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-    err << "vellmora serve: cannot start xdg-open; open the address above by hand\n";
+  const int started = posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (started != 0) {
+    err << "vellmora serve: cannot start xdg-open" << kOpenByHand;
     return;
   }
-  // xdg-open hands the address to the browser and ends; reap it meanwhile.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  // xdg-open hands the address to the browser and ends; it is reaped
+  // meanwhile, and a failure told.
+  std::thread([pid, &err] {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      err << "vellmora serve: xdg-open could not open a browser" << kOpenByHand << std::flush;
+    }
+  }).detach();
 }
 
 // The background index run (index::UpdateIndex), with its progress told to
@@ -77,7 +95,10 @@ std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
         index::UpdateIndex(db, options.paths, update, told, stop);
     const bool broken = decoder.broken.load(std::memory_order_acquire);
     if (broken) messages << "vellmora serve: index: " << Printable(decoder.reason) << "\n";
-    progress.last_run_failed = TellIndexRun(run, out, messages) != 0 || broken;
+    TellIndexRun(run, out, messages);
+    const bool finished = run.ok() && run.value().missing.empty() && !broken;
+    progress.last_run_failed = !finished;
+    progress.last_run_rejected = finished ? run.value().counts.rejected : 0;
     progress.running = false;
     ++progress.runs_ended;
     if (options.quiet) return;
@@ -131,6 +152,11 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
     return ExitStatusFor(Ending::kUsage);
   }
   out << server.Address() << std::endl;
+  if (!out) {
+    // A server whose address nobody can read serves nobody.
+    err << "vellmora serve: cannot write the address to standard output\n";
+    return ExitStatusFor(Ending::kWriteFailed);
+  }
   if (!IsLoopback(options.listen)) {
     err << "vellmora serve: listening on " << Printable(options.listen)
         << ": the collection is reachable from other machines (with the token)\n";

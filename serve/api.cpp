@@ -151,7 +151,8 @@ ApiReply Progress(const IndexProgress& progress) {
              {"done", progress.done.load()},
              {"total", progress.total.load()},
              {"runs_ended", progress.runs_ended.load()},
-             {"failed", progress.last_run_failed.load()}});
+             {"failed", progress.last_run_failed.load()},
+             {"rejected", progress.last_run_rejected.load()}});
 }
 
 std::string ErrorBody(const std::string& message) {

@@ -49,7 +49,9 @@ index::IndexResult<ApiReply> Duplicates(SQLite::Database& db);
 // type filters take, the text of no bit first.
 ApiReply Filters();
 
-// /api/progress: {"running", "done", "total", "runs_ended", "failed"}.
+// /api/progress: {"running", "done", "total", "runs_ended", "failed",
+// "rejected"}: whether the last run could not finish, and the files it met
+// and did not show.
 ApiReply Progress(const IndexProgress& progress);
 
 // A JSON error body: {"error": message}.

@@ -14,7 +14,11 @@ struct IndexProgress {
   std::atomic<size_t> total{0};
   // Runs ended so far: the page refreshes its results when this changes.
   std::atomic<size_t> runs_ended{0};
+  // The last run could not finish (the index could not be written, a PATH
+  // went missing); a run that finished with files it did not show has not
+  // failed: it counts them.
   std::atomic<bool> last_run_failed{false};
+  std::atomic<size_t> last_run_rejected{0};
 };
 
 }  // namespace vellmora::serve

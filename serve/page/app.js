@@ -172,8 +172,14 @@
   async function watchProgress() {
     try {
       const state = await getJson('/api/progress');
-      progress.textContent = state.running ? 'Indexing: ' + state.done + ' of ' + state.total +
-        ' files' : '';
+      if (state.running) {
+        progress.textContent = 'Indexing: ' + state.done + ' of ' + state.total + ' files';
+      } else if (state.failed) {
+        progress.textContent = 'The index could not be brought up to date';
+      } else {
+        progress.textContent = state.rejected ?
+          'Indexed; ' + plural(state.rejected, 'file', 'files') + ' not read' : '';
+      }
       if (runsEnded !== null && state.runs_ended !== runsEnded) {
         reload();
         listRejected();

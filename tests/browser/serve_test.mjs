@@ -185,6 +185,13 @@ async function checkSmallIndex(page, origin, address) {
 async function checkLargeIndex(page, address) {
   await page.goto(address);
   await countIs(page, '60 of 600 objects shown');
+  // The server's run ended with the file it could not read: finished, with
+  // that file counted and not called a failure.
+  await page.waitForFunction(() => document.getElementById('progress').textContent ===
+    'Indexed; 1 file not read');
+  const state = await page.evaluate(() => fetch('/api/progress').then((r) => r.json()));
+  assert.equal(state.failed, false);
+  assert.equal(state.rejected, 1);
   // While the duplicates show, the hidden list asks for no more cards.
   const asked = [];
   const listen = (request) => {
@@ -224,6 +231,8 @@ async function main() {
   assert.equal(indexed.status, 1, indexed.stderr);  // broken.iff
   const many = path.join(work, 'many');
   execFileSync(makeFixtures, ['--many', many]);
+  // A file the server's own run cannot read: its run ends, and says so.
+  fs.copyFileSync(path.join(objects, 'broken.iff'), path.join(many, 'broken.iff'));
 
   const small = await startServer(['--db', db]);
   const large = await startServer([many, '--db', path.join(work, 'large.sqlite')]);
