@@ -10,8 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-
+#include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "index/index_words.hpp"
 #include "index/match_set.hpp"
@@ -189,6 +190,68 @@ void Migrate(SQLite::Database& db, int version) {
   }
 }
 
+// What a file could otherwise make SQLite run inside this program, turned
+// off before its schema is read: an index is a file like any other, which
+// another program may have written. Defensive mode refuses writes to the
+// schema and to the words' table's own tables by ordinary SQL; an untrusted
+// schema runs no function of the program's from a view, trigger or index
+// expression; and an index has no triggers or views, so none is run.
+void RunNothingOfTheFile(sqlite3* handle) {
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
+// A row of sqlite_schema: type, name, table and SQL text.
+using SchemaRow = std::tuple<std::string, std::string, std::string, std::string>;
+
+std::set<SchemaRow> SchemaRows(SQLite::Database& db) {
+  std::set<SchemaRow> rows;
+  SQLite::Statement query(db, "SELECT type, name, tbl_name, ifnull(sql, '') FROM sqlite_schema");
+  while (query.executeStep()) {
+    rows.emplace(query.getColumn(0).getString(), query.getColumn(1).getString(),
+                 query.getColumn(2).getString(), query.getColumn(3).getString());
+  }
+  return rows;
+}
+
+// The rows of the schema this build makes, with every index it may add
+// later: made once, in a database in memory.
+const std::set<SchemaRow>& OurSchemaRows() {
+  static const std::set<SchemaRow> rows = [] {
+    SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    AddMatchReader(db.getHandle());
+    AddIndexWordList(db.getHandle());
+    CreateSchema(db);
+    MakePictureIndex(db);
+    return SchemaRows(db);
+  }();
+  return rows;
+}
+
+// The words' table of an older schema differs only in its options, which
+// FTS5 alone reads.
+bool IsWordsTable(const SchemaRow& row) {
+  const auto& [type, name, table, sql] = row;
+  return type == "table" && name == "object_words" &&
+         sql.rfind("CREATE VIRTUAL TABLE object_words USING fts5(", 0) == 0;
+}
+
+// Refuses an index whose schema holds anything this build (or an older one)
+// does not make: a trigger, a view (one named like a table would answer a
+// search with whatever it likes, a recursive one would never end), a table
+// or an index of its own, or one of ours with other columns. What is missing
+// (an index a stopped run had not made again) is no harm.
+void CheckSchemaIsOurs(SQLite::Database& db, const std::string& path) {
+  const std::set<SchemaRow>& ours = OurSchemaRows();
+  for (const SchemaRow& row : SchemaRows(db)) {
+    if (ours.count(row) != 0 || IsWordsTable(row)) continue;
+    throw Unusable(path + " is not a vellmora index (" + std::get<0>(row) + " " + std::get<1>(row) +
+                   " is not one of vellmora's)");
+  }
+}
+
 namespace {
 
 // SQLite's count of the memory it holds, which takes one lock of the whole
@@ -211,6 +274,7 @@ std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode
   // web app's threads those locks were a third of a broad search's time.
   auto db = std::make_unique<SQLite::Database>(
       path, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, 10000);
+  RunNothingOfTheFile(db->getHandle());
   if (created) {
     // The id goes into the file itself before the switch to WAL: a run
     // killed before its first checkpoint would otherwise leave the id in the
@@ -256,6 +320,7 @@ std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode 
     throw Unusable(path + " is an index of a newer vellmora (schema " + std::to_string(version) +
                    "; this one reads " + std::to_string(kSchemaVersion) + ")");
   }
+  if (!created) CheckSchemaIsOurs(*db, path);
   if (version == 0) {
     if (mode == OpenMode::kRead) {
       throw Unusable("no index at " + path + " yet (vellmora index PATH... makes one)");

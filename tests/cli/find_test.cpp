@@ -214,7 +214,7 @@ TEST_F(FindTest, AReadThatFailsIsSaidWithThePath) {
   std::filesystem::copy_file(db_, broken, std::filesystem::copy_options::overwrite_existing);
   {
     SQLite::Database db(broken, SQLite::OPEN_READWRITE);
-    db.exec("ALTER TABLE objects RENAME TO gone");
+    db.exec("DROP TABLE objects");
   }
   const std::string said = "cannot read " + broken + ": no such table: objects\n";
 

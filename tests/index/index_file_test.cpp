@@ -15,6 +15,7 @@
 #include "index/indexed_file.hpp"
 #include "index/object_search.hpp"
 #include "tests/index/index_fixture.hpp"
+#include "tests/support/deadline.hpp"
 
 namespace vellmora::testing {
 namespace {
@@ -39,6 +40,17 @@ std::string ReadFailure(const std::string& db) {
   return read.ok() ? "" : read.failure().message;
 }
 
+// Overwrites every page of the index at `db` after the first with garbage.
+void Damage(const std::string& db) {
+  Sql(db, "PRAGMA wal_checkpoint(TRUNCATE);");
+  fixture::Bytes bytes(fs::file_size(db));
+  std::FILE* f = std::fopen(db.c_str(), "rb");
+  ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+  for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  fixture::WriteFile(db, bytes);
+}
+
 PictureLoader* Pictures() {
   return &PlatformPictureLoader();
 }
@@ -53,6 +65,7 @@ TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {
     const char* what;
     std::function<void(const std::string&)> make;
     const char* message;
+    bool rebuild_refused = true;  // a rebuild replaces an index of this build's, or a damaged one
   };
   const Case cases[] = {
       {"a text file",
@@ -66,20 +79,48 @@ TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {
          ASSERT_TRUE(Update({Tree()}, db).ok());
          Sql(db, "PRAGMA user_version = 99;");
        },
-       "is an index of a newer vellmora (schema 99"},
+       "is an index of a newer vellmora (schema 99", false},
       {"a damaged index",
        [this](const std::string& db) {
          ASSERT_TRUE(Update({Tree()}, db).ok());
-         Sql(db, "PRAGMA wal_checkpoint(TRUNCATE);");
-         // Every page after the first overwritten with garbage.
-         fixture::Bytes bytes(fs::file_size(db));
-         std::FILE* f = std::fopen(db.c_str(), "rb");
-         ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
-         std::fclose(f);
-         for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
-         fixture::WriteFile(db, bytes);
+         Damage(db);
        },
-       "index.sqlite"},
+       "index.sqlite", false},
+      // An index file that another program changed runs none of its SQL.
+      {"a trigger of its own",
+       [this](const std::string& db) {
+         ASSERT_TRUE(Update({Tree()}, db).ok());
+         Sql(db,
+             "CREATE TRIGGER on_file AFTER UPDATE ON files BEGIN DELETE FROM pictures; END;"
+             "CREATE TRIGGER on_new AFTER INSERT ON files BEGIN DELETE FROM pictures; END;"
+             "UPDATE files SET mtime_ns = 1;"
+             "PRAGMA wal_checkpoint(TRUNCATE);");
+       },
+       "is not a vellmora index (trigger on_file is not one of vellmora's)", false},
+      {"a view named like a table",
+       [this](const std::string& db) {
+         ASSERT_TRUE(Update({Tree()}, db).ok());
+         Sql(db,
+             "CREATE TABLE planted AS SELECT * FROM objects;"
+             "UPDATE planted SET name = 'Planted';"
+             "DROP TABLE objects;"
+             "CREATE VIEW objects AS SELECT * FROM planted;"
+             "PRAGMA wal_checkpoint(TRUNCATE);");
+       },
+       "is not a vellmora index (", false},
+      {"a view that never ends",
+       [this](const std::string& db) {
+         ASSERT_TRUE(Update({Tree()}, db).ok());
+         Sql(db,
+             "CREATE TABLE kept AS SELECT * FROM objects;"
+             "DROP TABLE objects;"
+             "CREATE VIEW objects AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+             "n)"
+             "  SELECT kept.* FROM n, kept;"
+             "DROP TABLE kept;"
+             "PRAGMA wal_checkpoint(TRUNCATE);");
+       },
+       "is not a vellmora index (view objects is not one of vellmora's)", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,13 +130,14 @@ TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {
     c.make(Db());
     const std::string before = ReadAll(Db());
     for (const bool rebuild : {false, true}) {
-      if (rebuild && std::string(c.what).find("index") != std::string::npos) continue;
+      if (rebuild && !c.rebuild_refused) continue;
       const auto run = Update({Tree()}, Db(), 0, rebuild);
       ASSERT_FALSE(run.ok()) << "rebuild: " << rebuild;
       EXPECT_EQ(run.failure().fault, index::IndexFault::kUnusable) << run.failure().message;
       EXPECT_NE(run.failure().message.find(c.message), std::string::npos) << run.failure().message;
     }
-    EXPECT_NE(ReadFailure(Db()), "") << "the index was read";
+    WithinDeadline(c.what, std::chrono::seconds(20),
+                   [&] { EXPECT_NE(ReadFailure(Db()), "") << "the index was read"; });
     EXPECT_EQ(ReadAll(Db()), before) << "the file was changed";
   }
 }
@@ -255,6 +297,8 @@ TEST_F(IndexFileTest, AFileWhoseUpdateFailsPartWayLeavesNoPartOfItsEntry) {
   NothingIndexed nothing;
   ASSERT_TRUE(writer.Put(index::PrepareFile(a, *index::StampOf(a), nothing, Pictures())));
   writer.Commit();
+  // The index's connections run no triggers; this one's own, made here, it may.
+  sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
   db->exec(
       "CREATE TEMP TRIGGER refuse BEFORE INSERT ON objects WHEN NEW.name = 'Refused Lamp' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
