@@ -88,15 +88,33 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The first 100 bytes of the file (fewer for a shorter file); empty when it
-// cannot be read.
+// Refuses anything at `path` that is not a regular file, before it is
+// opened: a FIFO would hold the open (and SQLite's reads) for ever, and
+// SQLite would make a journal beside a device.
+void CheckIsRegularFile(const std::string& path, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) {
+    throw Unusable(path + " is not a vellmora index (not a regular file)");
+  }
+}
+
+// The first 100 bytes of the file (fewer for a shorter file; empty for an
+// empty one). Throws when it is not a regular file or cannot be read.
 std::string Header(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) throw Unusable(path + ": " + std::strerror(errno));
+  CheckIsRegularFile(path, st);
+  // Without blocking, and checked again once open: the file may have been
+  // swapped for a FIFO in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) throw Unusable(path + ": " + std::strerror(errno));
   std::array<char, 100> bytes{};
-  const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+  ssize_t got = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, bytes.data(), bytes.size());
+  const int error = errno;
   ::close(fd);
-  return got > 0 ? std::string(bytes.data(), static_cast<size_t>(got)) : std::string();
+  CheckIsRegularFile(path, st);
+  if (got < 0) throw Unusable("cannot read " + path + ": " + std::strerror(error));
+  return std::string(bytes.data(), static_cast<size_t>(got));
 }
 
 // The big-endian 32-bit number at `at` of the header.

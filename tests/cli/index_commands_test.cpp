@@ -2,16 +2,21 @@
 // exit status for each way a run ends; `find` reading while `index` writes;
 // and the catalogue page of an index, which is the page of its files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <thread>
 
 #include "tests/cli/index_commands_fixture.hpp"
+#include "tests/support/deadline.hpp"
 
 namespace vellmora::testing {
 namespace {
@@ -89,6 +94,51 @@ TEST_F(IndexCommandsTest, EachEndOfARunHasItsTextAndStatus) {
     EXPECT_EQ(run.err, Expand(c.err));
     EXPECT_EQ(run.status, c.status);
   }
+}
+
+// Anything at --db that is not a regular file is refused before it is
+// opened: a FIFO held every command for ever, and a device got a journal
+// made beside it.
+TEST_F(IndexCommandsTest, ADbThatIsNotARegularFileIsRefusedAtOnce) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+  struct Kind {
+    const char* what;
+    std::function<int(const std::string&)> make;  // 0 when made
+  };
+  const Kind kinds[] = {
+      {"a FIFO", [](const std::string& db) { return ::mkfifo(db.c_str(), 0600); }},
+      {"a character device",
+       [](const std::string& db) { return ::mknod(db.c_str(), S_IFCHR | 0600, makedev(1, 3)); }},
+      {"a folder", [](const std::string& db) { return ::mkdir(db.c_str(), 0700); }},
+  };
+  const std::pair<const char*, std::function<CommandResult()>> commands[] = {
+      {"index", [this] { return Index({Tree()}, Db()); }},
+      {"index --rebuild", [this] { return Index({Tree()}, Db(), true); }},
+      {"find", [this] { return Find(Db(), {"oak"}); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const auto& [command, run] : commands) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + command);
+      fs::remove_all(Db());
+      if (kind.make(Db()) != 0) {
+        if (errno == EPERM) continue;  // making a device needs root
+        ADD_FAILURE() << "cannot make " << kind.what << ": " << std::strerror(errno);
+        continue;
+      }
+      const fs::file_type type = fs::symlink_status(Db()).type();
+      CommandResult result;
+      WithinDeadline(command, std::chrono::seconds(10), [&] { result = run(); });
+      const std::string name = std::string(command).substr(0, std::string(command).find(' '));
+      EXPECT_EQ(result.err, "vellmora " + name + ": " + Db() +
+                                " is not a vellmora index (not a regular file)\n");
+      EXPECT_EQ(result.status, 2);
+      EXPECT_EQ(fs::symlink_status(Db()).type(), type) << "replaced";
+      for (const char* beside : {"-journal", "-wal", "-shm"}) {
+        EXPECT_FALSE(fs::exists(Db() + beside)) << beside;
+      }
+    }
+  }
+  fs::remove_all(Db());
 }
 
 TEST_F(IndexCommandsTest, AFolderThatCannotBeListedIsToldAndTheRunIsIncomplete) {
