@@ -314,6 +314,23 @@ std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode
   return db;
 }
 
+void CheckNotNewer(const std::string& path, int version) {
+  if (version > kSchemaVersion) {
+    throw Unusable(path + " is an index of a newer vellmora (schema " + std::to_string(version) +
+                   "; this one reads " + std::to_string(kSchemaVersion) + ")");
+  }
+}
+
+// The schema version of the index at `path`, read before a rebuild
+// replaces it; 0 when it cannot be read (a damaged index is replaced).
+int SchemaVersionOf(const std::string& path) {
+  try {
+    return Connect(path, OpenMode::kRead, false)->execAndGet("PRAGMA user_version").getInt();
+  } catch (const SQLite::Exception&) {
+    return 0;
+  }
+}
+
 std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode mode) {
   const bool existed = Exists(path);
   bool created = false;
@@ -326,6 +343,7 @@ std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode 
   } else {
     CheckIsIndex(path);
     if (mode == OpenMode::kRebuild) {
+      CheckNotNewer(path, SchemaVersionOf(path));
       RemoveIndexFiles(path);
       CreateEmptyFile(path);
       created = true;
@@ -334,10 +352,7 @@ std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode 
 
   std::unique_ptr<SQLite::Database> db = Connect(path, mode, created);
   const int version = db->execAndGet("PRAGMA user_version").getInt();
-  if (version > kSchemaVersion) {
-    throw Unusable(path + " is an index of a newer vellmora (schema " + std::to_string(version) +
-                   "; this one reads " + std::to_string(kSchemaVersion) + ")");
-  }
+  CheckNotNewer(path, version);
   if (!created) CheckSchemaIsOurs(*db, path);
   if (version == 0) {
     if (mode == OpenMode::kRead) {

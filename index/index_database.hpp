@@ -25,7 +25,7 @@ inline constexpr int kSchemaVersion = 2;
 enum class OpenMode {
   kRead,     // an existing index, read only
   kWrite,    // an existing index, or a new one where there is no file
-  kRebuild,  // a new index, replacing an index (and only an index) there
+  kRebuild,  // a new index, replacing an index (and only one of a schema this build knows) there
 };
 
 // Opens the index at `path`; for writing, an index of an older schema is

@@ -1,6 +1,7 @@
 // The index file itself: a file that is no index, is damaged or is of a
 // newer schema is refused as unusable, with a message, and left as it was;
-// a rebuild replaces only an index; an index of an older schema is migrated.
+// a rebuild replaces only an index of this schema or an older one (or a
+// damaged one); an index of an older schema is migrated.
 // And a file with the bytes of an indexed one takes its rows without being
 // decoded, and one that leaves out a picture the index dropped meanwhile is
 // refused, to be read again; a file whose update fails part way leaves no
@@ -79,7 +80,7 @@ TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {
          ASSERT_TRUE(Update({Tree()}, db).ok());
          Sql(db, "PRAGMA user_version = 99;");
        },
-       "is an index of a newer vellmora (schema 99", false},
+       "is an index of a newer vellmora (schema 99"},
       {"a damaged index",
        [this](const std::string& db) {
          ASSERT_TRUE(Update({Tree()}, db).ok());
@@ -144,7 +145,7 @@ TEST_F(IndexFileTest, UnusableIndexesAreRefusedAndLeftAsTheyWere) {
 
 TEST_F(IndexFileTest, RebuildStartsAnIndexAfresh) {
   ASSERT_TRUE(Update({Tree()}, Db()).ok());
-  Sql(Db(), "PRAGMA user_version = 99;");
+  Damage(Db());
   EXPECT_EQ(CountsOf(Update({Tree()}, Db(), 0, true)), (index::UpdateCounts{1, 0, 0, 0, 0}));
   EXPECT_NE(Found(Db(), {"oak"}).find("Oak Chair"), std::string::npos);
 }
