@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -270,6 +272,43 @@ void CheckSchemaIsOurs(SQLite::Database& db, const std::string& path) {
   }
 }
 
+// Whether the connection reads the file: a reader of an index in WAL mode
+// makes the index's shared-memory file beside it, which a folder or disk
+// that cannot be written refuses.
+bool OpensAsItIs(SQLite::Database& db) {
+  try {
+    db.execAndGet("PRAGMA schema_version");
+    return true;
+  } catch (const SQLite::Exception& e) {
+    const int code = e.getErrorCode() & 0xFF;
+    if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY) return false;
+    throw;
+  }
+}
+
+// Whether a log with writes not yet in the file lies beside it.
+bool HasLog(const std::string& path) {
+  struct stat st {};
+  return ::lstat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// The URI by which SQLite reads the file at `path` as one that nothing
+// changes, needing no shared memory: for an index that cannot be written
+// and has no log beside it, which then no run can change either.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = path.rfind('/', 0) == 0 ? "file://" : "file:";
+  for (const char c : path) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/-._~", c) != nullptr) {
+      uri += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 namespace {
 
 // SQLite's count of the memory it holds, which takes one lock of the whole
@@ -293,6 +332,12 @@ std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode
   auto db = std::make_unique<SQLite::Database>(
       path, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, 10000);
   RunNothingOfTheFile(db->getHandle());
+  if (mode == OpenMode::kRead && !OpensAsItIs(*db) && !HasLog(path)) {
+    db = std::make_unique<SQLite::Database>(
+        ImmutableUri(path), flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+        10000);
+    RunNothingOfTheFile(db->getHandle());
+  }
   if (created) {
     // The id goes into the file itself before the switch to WAL: a run
     // killed before its first checkpoint would otherwise leave the id in the

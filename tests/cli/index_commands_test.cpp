@@ -17,6 +17,7 @@
 
 #include "tests/cli/index_commands_fixture.hpp"
 #include "tests/support/deadline.hpp"
+#include "tests/support/small_tmpfs.hpp"
 
 namespace vellmora::testing {
 namespace {
@@ -139,6 +140,42 @@ TEST_F(IndexCommandsTest, ADbThatIsNotARegularFileIsRefusedAtOnce) {
     }
   }
   fs::remove_all(Db());
+}
+
+// An index on a disk that cannot be written (mounted read-only, which
+// refuses even root) is read by find and duplicates as anywhere else: as
+// `index` left it (no log beside it), and as a read left it (an empty log
+// and its shared memory beside it).
+TEST_F(IndexCommandsTest, AnIndexThatCannotBeWrittenIsRead) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+  Put("copy.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+  ASSERT_EQ(Index({Tree()}, Db()).status, 0);
+  cli::DuplicatesOptions duplicates;
+  duplicates.db = Db();
+  const CommandResult found = Find(Db(), {"oak"});
+  const CommandResult listed = RunCommand(duplicates, cli::RunDuplicates);
+  ASSERT_NE(found.out.find("Oak Chair"), std::string::npos);
+  ASSERT_NE(listed.out.find("copy.iff"), std::string::npos);
+
+  for (const bool read_before : {false, true}) {
+    SCOPED_TRACE(read_before ? "read before" : "as index left it");
+    SmallTmpfs disk(8 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    // A name with the characters a URI gives meaning to.
+    duplicates.db = disk.path() + "/my index #1?%.sqlite";
+    ASSERT_EQ(Index({Tree()}, duplicates.db).status, 0);
+    if (read_before) Find(duplicates.db, {"oak"});
+    ASSERT_EQ(fs::exists(duplicates.db + "-shm"), read_before);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const CommandResult found_there = Find(duplicates.db, {"oak"});
+    EXPECT_EQ(found_there.err, "");
+    EXPECT_EQ(found_there.status, 0);
+    EXPECT_EQ(found_there.out, found.out);
+    const CommandResult listed_there = RunCommand(duplicates, cli::RunDuplicates);
+    EXPECT_EQ(listed_there.err, "");
+    EXPECT_EQ(listed_there.status, 0);
+    EXPECT_EQ(listed_there.out, listed.out);
+  }
 }
 
 TEST_F(IndexCommandsTest, AFolderThatCannotBeListedIsToldAndTheRunIsIncomplete) {

@@ -22,12 +22,20 @@ SmallTmpfs::SmallTmpfs(size_t bytes, Access access) {
   if (!mounted_) reason_ = "cannot mount a tmpfs: " + std::generic_category().message(errno);
 }
 
+bool SmallTmpfs::MakeReadOnly() {
+  return mounted_ && ::mount(nullptr, folder_.path().c_str(), nullptr,
+                             MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+}
+
 SmallTmpfs::~SmallTmpfs() {
   // Detached, so that a file a failed test left open cannot keep it mounted.
   if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
 }
 #else
 SmallTmpfs::SmallTmpfs(size_t, Access) : reason_("tmpfs mounts are Linux's") {}
+bool SmallTmpfs::MakeReadOnly() {
+  return false;
+}
 SmallTmpfs::~SmallTmpfs() = default;
 #endif
 

@@ -21,6 +21,10 @@ class SmallTmpfs {
   SmallTmpfs(const SmallTmpfs&) = delete;
   SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
+  // Mounts it again read-only, keeping what was written in it; false when
+  // refused.
+  bool MakeReadOnly();
+
   bool mounted() const { return mounted_; }
   const std::string& reason() const { return reason_; }
   const std::string& path() const { return folder_.path(); }
