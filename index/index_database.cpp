@@ -148,15 +148,24 @@ void RemoveIndexFiles(const std::string& path) {
   }
 }
 
+// Makes each missing folder of `folder` (the cache folders of the default
+// index) readable by its owner only, as the files in it are; a folder that
+// cannot be made says why (a cache folder that cannot be written, for one).
+void MakeFolders(const std::filesystem::path& folder) {
+  std::filesystem::path made;
+  for (const std::filesystem::path& part : folder) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+      throw Unusable("cannot create " + made.string() + ": " + std::strerror(errno));
+    }
+  }
+}
+
 // Makes the file readable and writable by its owner only, before SQLite
 // opens it: the index lists the user's files. SQLite gives its WAL and
 // shared-memory files the same permissions.
 void CreateEmptyFile(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) {
-    std::error_code ignored;
-    std::filesystem::create_directories(parent, ignored);
-  }
+  MakeFolders(std::filesystem::path(path).parent_path());
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) throw Unusable("cannot create " + path + ": " + std::strerror(errno));
   ::close(fd);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "tests/cli/index_commands_fixture.hpp"
@@ -176,6 +177,47 @@ TEST_F(IndexCommandsTest, AnIndexThatCannotBeWrittenIsRead) {
     EXPECT_EQ(listed_there.status, 0);
     EXPECT_EQ(listed_there.out, listed.out);
   }
+}
+
+// The default index's folders are made for its owner alone, whatever the
+// umask; a cache folder that cannot be written says why.
+class DefaultIndexTest : public IndexCommandsTest {
+ protected:
+  void SetUp() override {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME")) cache_before_ = cache;
+    Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+  }
+  void TearDown() override {
+    if (cache_before_) {
+      ::setenv("XDG_CACHE_HOME", cache_before_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CACHE_HOME");
+    }
+  }
+  std::optional<std::string> cache_before_;
+};
+
+TEST_F(DefaultIndexTest, ItsFoldersAreMadeForItsOwnerAlone) {
+  const std::string cache = folder_.path() + "/home/.cache";
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const mode_t umask_before = ::umask(0);
+  const CommandResult run = Index({Tree()}, "");
+  ::umask(umask_before);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::string& made : {folder_.path() + "/home", cache, cache + "/vellmora"}) {
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+  }
+  EXPECT_EQ(Find("", {"oak"}).status, 0);
+}
+
+TEST_F(DefaultIndexTest, ACacheFolderThatCannotBeWrittenSaysWhy) {
+  SmallTmpfs disk(64 * 1024, SmallTmpfs::Access::kReadOnly);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  ::setenv("XDG_CACHE_HOME", disk.path().c_str(), 1);
+  const CommandResult run = Index({Tree()}, "");
+  EXPECT_EQ(run.err,
+            "vellmora index: cannot create " + disk.path() + "/vellmora: Read-only file system\n");
+  EXPECT_EQ(run.status, 2);
 }
 
 TEST_F(IndexCommandsTest, AFolderThatCannotBeListedIsToldAndTheRunIsIncomplete) {
