@@ -1,6 +1,7 @@
 #include "index/index_database.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -429,6 +430,33 @@ IndexResult<std::unique_ptr<SQLite::Database>> OpenIndex(const std::string& path
   } catch (const SQLite::Exception& e) {
     return IndexFailure{IndexFault::kUnusable, path + " cannot be used as an index: " + e.what()};
   }
+}
+
+RunLock::~RunLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+IndexResult<RunLock> HoldForRun(const std::string& path) {
+  try {
+    // A file that is no index gets no lock file beside it.
+    if (Exists(path)) CheckIsIndex(path);
+    MakeFolders(std::filesystem::path(path).parent_path());
+  } catch (const Unusable& e) {
+    return IndexFailure{IndexFault::kUnusable, e.what()};
+  }
+  const std::string name = path + "-lock";
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return RunLock();
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+      return IndexFailure{IndexFault::kBusy,
+                          "another run is updating " + path + "; try again when it has ended"};
+    }
+    return RunLock();
+  }
+  return RunLock(fd);
 }
 
 void MakePictureIndex(SQLite::Database& db) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "index/index_result.hpp"
 
@@ -35,6 +36,26 @@ enum class OpenMode {
 // database of another program, or holds a schema newer than this build's;
 // or, when reading, when there is no index there.
 IndexResult<std::unique_ptr<SQLite::Database>> OpenIndex(const std::string& path, OpenMode mode);
+
+// Holds the index at `path` for one run that writes it, until destroyed:
+// a second run at the same time is refused (kBusy, saying so) instead of
+// writing between the first one's transactions, or making a new index's
+// tables beside the first one's. The lock is on a file beside the index
+// (`path`-lock; none is made beside a file that is no index), which a
+// rebuild does not replace. Where that file cannot be made (a folder that
+// cannot be written), nothing is held: no run can write the index there
+// either, and opening it says why.
+class RunLock {
+ public:
+  explicit RunLock(int fd = -1) : fd_(fd) {}
+  RunLock(RunLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  RunLock& operator=(RunLock&&) = delete;
+  ~RunLock();
+
+ private:
+  int fd_;
+};
+IndexResult<RunLock> HoldForRun(const std::string& path);
 
 // Makes the index of which objects show each picture, unless the index has
 // it: a run that replaces or takes out a file's entry finds by it the

@@ -207,6 +207,8 @@ IndexResult<UpdateReport> UpdateIndex(const std::string& db_path,
     return report;
   }
 
+  IndexResult<RunLock> held = HoldForRun(db_path);
+  if (!held.ok()) return held.failure();
   IndexResult<std::unique_ptr<SQLite::Database>> opened =
       OpenIndex(db_path, options.rebuild ? OpenMode::kRebuild : OpenMode::kWrite);
   if (!opened.ok()) return opened.failure();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -135,7 +136,7 @@ TEST_F(IndexCommandsTest, ADbThatIsNotARegularFileIsRefusedAtOnce) {
                                 " is not a vellmora index (not a regular file)\n");
       EXPECT_EQ(result.status, 2);
       EXPECT_EQ(fs::symlink_status(Db()).type(), type) << "replaced";
-      for (const char* beside : {"-journal", "-wal", "-shm"}) {
+      for (const char* beside : {"-journal", "-wal", "-shm", "-lock"}) {
         EXPECT_FALSE(fs::exists(Db() + beside)) << beside;
       }
     }
@@ -177,6 +178,40 @@ TEST_F(IndexCommandsTest, AnIndexThatCannotBeWrittenIsRead) {
     EXPECT_EQ(listed_there.status, 0);
     EXPECT_EQ(listed_there.out, listed.out);
   }
+}
+
+// A second run while one is updating the index (a new one here, whose
+// tables the first made) is told so at once, and leaves the index to the
+// first, which ends as if alone.
+TEST_F(IndexCommandsTest, ASecondRunWhileOneUpdatesTheIndexIsToldSo) {
+  for (int i = 0; i < 3; ++i) {
+    Put("f" + std::to_string(i) + ".iff",
+        FurnitureFile({{"Thing " + std::to_string(i), 1, 1, 1, static_cast<uint32_t>(i)}}));
+  }
+  std::promise<void> paused, go;
+  std::shared_future<void> going = go.get_future().share();
+  bool asked = false;
+  const auto stop = [&] {
+    if (!std::exchange(asked, true)) {
+      paused.set_value();
+      going.wait();
+    }
+    return false;
+  };
+  index::UpdateOptions options;
+  options.pictures = &PlatformPictureLoader();
+  index::IndexResult<index::UpdateReport> first = index::IndexFailure{};
+  std::thread runner([&] { first = index::UpdateIndex(Db(), {Tree()}, options, {}, stop); });
+  paused.get_future().wait();
+  const CommandResult second = Index({Tree()}, Db());
+  go.set_value();
+  runner.join();
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err,
+            "vellmora index: another run is updating " + Db() + "; try again when it has ended\n");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(CountsOf(first), (index::UpdateCounts{3, 0, 0, 0, 0}));
+  EXPECT_EQ(Index({Tree()}, Db()).out, "0 added, 0 changed, 0 removed, 3 unchanged, 0 rejected\n");
 }
 
 // The default index's folders are made for its owner alone, whatever the
