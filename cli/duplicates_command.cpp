@@ -26,6 +26,14 @@ std::string Json(const index::Duplicates& found) {
     w.Field("size", group.size);
     w.Field("bytes_freed", group.BytesFreed());
     PathsField(w, "paths", group.paths);
+    w.Key("other_names");
+    w.BeginArray();
+    for (const std::vector<std::string>& names : group.other_names) {
+      w.BeginObject();
+      PathsField(w, "names", names);
+      w.EndObject();
+    }
+    w.EndArray();
     w.EndObject();
   }
   w.EndArray();
@@ -53,7 +61,13 @@ std::string Table(const index::Duplicates& found) {
   for (const index::SameFiles& group : found.files) {
     out += "\n" + std::to_string(group.paths.size()) + " copies of " + std::to_string(group.size) +
            " bytes:\n";
-    for (const std::string& path : group.paths) out += "  " + Printable(path) + "\n";
+    for (size_t k = 0; k < group.paths.size(); ++k) {
+      out += "  " + Printable(group.paths[k]) + "\n";
+      // The same file under other names: deleting a name frees nothing.
+      for (const std::string& name : group.other_names[k]) {
+        out += "    same file: " + Printable(name) + "\n";
+      }
+    }
   }
   out += "\nObjects in files that differ, with the same name and thumbnail: " +
          std::to_string(found.objects.size()) + "\n";

@@ -12,9 +12,33 @@ namespace vellmora::index {
 
 namespace {
 
+// One file on the disk: its device and inode, which every name of it shares
+// (the index stamps a file through the links to it).
+struct FileIdentity {
+  int64_t device = 0;
+  int64_t inode = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Adds `path` to `group`: to the names of a file the group holds already,
+// or as a file of its own.
+void AddName(SameFiles& group, std::vector<FileIdentity>& identities, const FileIdentity& identity,
+             std::string path) {
+  for (size_t k = 0; k < identities.size(); ++k) {
+    if (identities[k] == identity) {
+      group.other_names[k].push_back(std::move(path));
+      return;
+    }
+  }
+  identities.push_back(identity);
+  group.paths.push_back(std::move(path));
+  group.other_names.emplace_back();
+}
+
 std::vector<SameFiles> SameFileGroups(SQLite::Database& db) {
   SQLite::Statement s(db,
-                      "SELECT content_hash, size, path FROM files "
+                      "SELECT content_hash, size, device, inode, path FROM files "
                       "WHERE status <> ?1 AND content_hash IN ("
                       "  SELECT content_hash FROM files WHERE status <> ?1 "
                       "  GROUP BY content_hash HAVING COUNT(*) > 1) "
@@ -22,15 +46,23 @@ std::vector<SameFiles> SameFileGroups(SQLite::Database& db) {
   // Files that could not be opened have no bytes to compare.
   s.bind(1, OutcomeName(Outcome::kCannotOpen));
   std::vector<SameFiles> groups;
+  std::vector<FileIdentity> identities;  // of the last group's files
   std::string last;
+  auto close_last = [&groups] {
+    if (!groups.empty() && groups.back().paths.size() < 2) groups.pop_back();  // names of one file
+  };
   while (s.executeStep()) {
     const std::string hash = s.getColumn(0).getString();
     if (groups.empty() || hash != last) {
-      groups.push_back({s.getColumn(1).getInt64(), {}});
+      close_last();
+      groups.push_back({s.getColumn(1).getInt64(), {}, {}});
+      identities.clear();
       last = hash;
     }
-    groups.back().paths.push_back(s.getColumn(2).getString());
+    AddName(groups.back(), identities, {s.getColumn(2).getInt64(), s.getColumn(3).getInt64()},
+            s.getColumn(4).getString());
   }
+  close_last();
   std::stable_sort(groups.begin(), groups.end(), [](const SameFiles& a, const SameFiles& b) {
     if (a.BytesFreed() != b.BytesFreed()) return a.BytesFreed() > b.BytesFreed();
     return a.paths.front() < b.paths.front();

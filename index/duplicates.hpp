@@ -14,11 +14,15 @@
 
 namespace vellmora::index {
 
-// Files with the same bytes, in path order; deleting all but one frees
-// size * (paths - 1) bytes.
+// Files with the same bytes, each file once (by its first name in path
+// order) however many names it has: a hard link or a symbolic link to a file
+// is that file, not a copy, and deleting it frees nothing. Deleting all but
+// one file frees size * (paths - 1) bytes.
 struct SameFiles {
   int64_t size = 0;
   std::vector<std::string> paths;
+  // Per path: the file's other names (hard links, links to it), in path order.
+  std::vector<std::vector<std::string>> other_names;
 
   int64_t BytesFreed() const { return size * static_cast<int64_t>(paths.size() - 1); }
 };
@@ -32,7 +36,7 @@ struct SameObjects {
 };
 
 struct Duplicates {
-  std::vector<SameFiles> files;      // most bytes freed first
+  std::vector<SameFiles> files;      // of two files or more, most bytes freed first
   std::vector<SameObjects> objects;  // by name
 };
 
