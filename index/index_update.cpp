@@ -40,11 +40,18 @@ std::vector<std::string> AbsoluteRoots(const std::vector<std::string>& paths) {
   return roots;
 }
 
+// Whether `path` names anything, a link that leads nowhere included.
+bool NameExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
 // A file of the walk that has to be read: its place in the walk, and
-// whether the index held it before. Four bytes, for a walk of any length.
+// how the index held it before. Four bytes, for a walk of any length.
 struct Pending {
-  uint32_t file : 31;
+  uint32_t file : 30;
   uint32_t indexed_before : 1;
+  uint32_t unreadable_before : 1;  // indexed as a file that could not be opened
 };
 
 // One run over an open index: plan, read and store, remove the gone.
@@ -82,17 +89,20 @@ class UpdateRun {
     for (size_t i = 0; i < walk.files.size(); ++i) {
       const std::string path = walk.files[i];
       const std::optional<FileStamp> stamp = StampOf(path);
-      if (!stamp) {
+      if (!stamp && !NameExists(path)) {
         vanished_[i] = true;  // gone since the walk: it leaves with the others
         continue;
       }
+      // A name that cannot be followed (a broken link, a link to itself) is
+      // read like any file: it fails to open, and is counted and kept so.
       const std::optional<StoredFile> stored = writer_.Find(path);
-      if (stored && stored->stamp == *stamp && stored->status != Outcome::kCannotOpen) {
+      if (stamp && stored && stored->stamp == *stamp && stored->status != Outcome::kCannotOpen) {
         ++counts_.unchanged;
-        Judge(path, stored->status);
+        Judge(path, *stored);
         continue;
       }
-      pending.push_back({static_cast<uint32_t>(i), stored.has_value()});
+      pending.push_back({static_cast<uint32_t>(i), stored.has_value(),
+                         stored && stored->status == Outcome::kCannotOpen});
     }
     return pending;
   }
@@ -143,16 +153,26 @@ class UpdateRun {
       file = PrepareFile(file.path, file.stamp, none, options_.pictures);
       writer_.Put(file);
     }
-    ++(pending.indexed_before ? counts_.changed : counts_.added);
-    const std::optional<StoredFile> stored = writer_.Find(file.path);
-    Judge(file.path, stored ? stored->status : Outcome::kFailed);
+    const StoredFile stored =
+        writer_.Find(file.path).value_or(StoredFile{0, {}, Outcome::kFailed, {}});
+    const Outcome status = stored.status;
+    // A file that still cannot be opened is tried on every run, and is
+    // unchanged as long as it stays so.
+    if (!pending.indexed_before) {
+      ++counts_.added;
+    } else if (pending.unreadable_before && status == Outcome::kCannotOpen) {
+      ++counts_.unchanged;
+    } else {
+      ++counts_.changed;
+    }
+    Judge(file.path, stored);
   }
 
   // Counts and keeps a file that the index holds as not loaded.
-  void Judge(const std::string& path, Outcome status) {
-    if (status == Outcome::kOk) return;
+  void Judge(const std::string& path, const StoredFile& stored) {
+    if (stored.status == Outcome::kOk) return;
     ++counts_.rejected;
-    rejected_.push_back({path, status});
+    rejected_.push_back({path, stored.status, stored.error});
   }
 
   // Takes out the indexed files under the roots that the walk did not find.

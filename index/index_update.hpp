@@ -59,6 +59,7 @@ struct UpdateCounts {
 struct RejectedFile {
   std::string path;
   Outcome outcome = Outcome::kNone;
+  std::string reason;  // the system's, when it refused (a file that cannot be opened)
 
   bool operator==(const RejectedFile&) const = default;
 };

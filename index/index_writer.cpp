@@ -44,7 +44,8 @@ class FileUpdate {
 
 IndexWriter::IndexWriter(SQLite::Database& db)
     : db_(db),
-      find_(db, "SELECT id, size, mtime_ns, device, inode, status FROM files WHERE path = ?"),
+      find_(db,
+            "SELECT id, size, mtime_ns, device, inode, status, error FROM files WHERE path = ?"),
       insert_file_(db,
                    "INSERT INTO files(path, size, mtime_ns, device, inode, content_hash, status, "
                    "message_title, message_text, error, caption, map_offset, map_size, "
@@ -73,6 +74,7 @@ std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   stored.stamp = {find_.getColumn(1).getInt64(), find_.getColumn(2).getInt64(),
                   find_.getColumn(3).getInt64(), find_.getColumn(4).getInt64()};
   stored.status = OutcomeNamed(find_.getColumn(5).getText());
+  stored.error = find_.getColumn(6).getString();
   find_.reset();  // its read ends here, as the lookups' do
   return stored;
 }

@@ -28,6 +28,7 @@ struct StoredFile {
   int64_t id = 0;
   FileStamp stamp;
   Outcome status = Outcome::kNone;  // how it was read
+  std::string error;                // the system's reason, when it could not be
 };
 
 class IndexWriter {

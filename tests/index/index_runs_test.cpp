@@ -139,7 +139,7 @@ TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
     const auto run = Update({Tree()}, Db());
     EXPECT_EQ(CountsOf(run), step.counts);
     // The rejected files are the ones counted, each with how it was read.
-    const std::vector<index::RejectedFile> bad = {{Tree() + "/bad.iff", Outcome::kNotAnIff}};
+    const std::vector<index::RejectedFile> bad = {{Tree() + "/bad.iff", Outcome::kNotAnIff, ""}};
     if (run.ok()) {
       EXPECT_EQ(run.value().rejected,
                 step.counts.rejected ? bad : std::vector<index::RejectedFile>{});
@@ -152,6 +152,56 @@ TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
   EXPECT_NE(Found(Db(), {"oak"}).find("/sub/e.iff #"), std::string::npos)
       << "the renamed file's object is not found under its new name";
   EXPECT_EQ(Found(Db(), {"pine"}), "") << "the changed file's old words stay";
+}
+
+// Every file the walk meets is in exactly one count, and each not loaded is
+// in the rejected list with how it was read: a link that leads nowhere or to
+// itself too. A file that could not be opened is tried again on each run, is
+// unchanged while it stays so, and is read once it can be.
+TEST_F(IndexRunsTest, EveryFileTheWalkMeetsIsInOneCount) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
+  Put("bad.iff", fixture::TextBytes("not an object file"));
+  fs::create_symlink("self.iff", Tree() + "/self.iff");
+  fs::create_symlink("later", Tree() + "/broken.iff");
+  index::UpdateOptions options;
+  options.pictures = &PlatformPictureLoader();
+  index::UpdateProgress progress;
+  size_t walked = 0;
+  progress.step = [&walked](const index::UpdateStep& step) { walked = step.walked; };
+  using Counts = index::UpdateCounts;
+  const std::vector<index::RejectedFile> rejected = {
+      {Tree() + "/bad.iff", Outcome::kNotAnIff, ""},
+      {Tree() + "/broken.iff", Outcome::kCannotOpen, "No such file or directory"},
+      {Tree() + "/self.iff", Outcome::kCannotOpen, "Too many levels of symbolic links"}};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Counts counts;  // added, changed, removed, unchanged, rejected
+    std::vector<index::RejectedFile> rejected;
+  };
+  const Step steps[] = {
+      {"first run", [] {}, Counts{4, 0, 0, 0, 3}, rejected},
+      {"nothing changed", [] {}, Counts{0, 0, 0, 4, 3}, rejected},
+      {"the link's file made",
+       [&] {
+         ASSERT_TRUE(
+             fixture::WriteFile(Tree() + "/later", FurnitureFile({{"Elm Bed", 9, 1, 1, 2}})));
+       },
+       Counts{0, 1, 0, 3, 2}, std::vector<index::RejectedFile>{rejected[0], rejected[2]}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const auto run = index::UpdateIndex(Db(), {Tree()}, options, progress);
+    ASSERT_TRUE(run.ok()) << run.failure().message;
+    const Counts& c = run.value().counts;
+    EXPECT_EQ(c, step.counts);
+    EXPECT_EQ(c.added + c.changed + c.unchanged, walked) << "a file of the walk is in no count";
+    EXPECT_EQ(run.value().rejected, step.rejected);
+    EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
+  }
+  EXPECT_NE(Found(Db(), {"elm"}).find("/broken.iff #"), std::string::npos)
+      << "the file that became readable is not found";
 }
 
 TEST_F(IndexRunsTest, OnlyTheFilesUnderTheIndexedPathsLeaveIt) {
