@@ -2,7 +2,10 @@
 
 // How a command ended, and the one table from that to the tool's exit status,
 // which every subcommand uses and the manual page quotes:
-//   0  every file read loaded, and every output was written
+//   0  every file read loaded, and every output was written; for `index`,
+//      the index brought up to date, where it met files that are no object
+//      files (not an IFF, no resource map): a folder of downloads holds such
+//      files for good, and a nightly run is not to fail for them
 //   1  a file was rejected or could not be read, a folder could not be
 //      listed, an output could not be written, or a value did not resolve
 //   2  the command cannot run as given: a usage error, a FILE or PATH named
@@ -14,6 +17,7 @@ namespace vellmora::cli {
 
 enum class Ending {
   kDone,           // everything read and written
+  kOnlyOthers,     // `index`: up to date, having met files that are no object files
   kRejected,       // a file rejected, unreadable or cut short; a folder not listed
   kWriteFailed,    // an output (stdout, a picture, a page, a folder) not written
   kNotResolved,    // a registry or profile value, or the game's folder, not found
@@ -26,6 +30,7 @@ enum class Ending {
 constexpr int ExitStatusFor(Ending ending) {
   switch (ending) {
     case Ending::kDone:
+    case Ending::kOnlyOthers:
       return 0;
     case Ending::kRejected:
     case Ending::kWriteFailed:

@@ -43,6 +43,31 @@ int Failed(const index::IndexFailure& failure, std::ostream& err) {
                                                                      : Ending::kWriteFailed);
 }
 
+// A file the index holds as not loaded: its path, the index's name for how
+// it was read (as `find` and the web app give it) and the system's reason.
+void TellRejected(const index::RejectedFile& file, std::ostream& err) {
+  err << "vellmora index: rejected " << Printable(file.path) << " (" << OutcomeName(file.outcome)
+      << ")";
+  if (!file.reason.empty()) err << ": " << Printable(file.reason);
+  err << "\n";
+}
+
+// Whether `outcome` says the file is no object file, which a collection's
+// folder may hold for good, rather than one that could not be read.
+bool NoObjectFile(Outcome outcome) {
+  return outcome == Outcome::kNotAnIff || outcome == Outcome::kNoResourceMap;
+}
+
+// How a run that went through ended: files it could not read, or folders it
+// could not list, fail it; files that are no object files do not.
+Ending RunEnding(const index::UpdateReport& report) {
+  if (report.incomplete) return Ending::kRejected;
+  for (const index::RejectedFile& file : report.rejected) {
+    if (!NoObjectFile(file.outcome)) return Ending::kRejected;
+  }
+  return report.rejected.empty() ? Ending::kDone : Ending::kOnlyOthers;
+}
+
 }  // namespace
 
 index::UpdateProgress TellingProgress(std::ostream& err) {
@@ -62,13 +87,16 @@ int TellIndexRun(const index::IndexResult<index::UpdateReport>& run, std::ostrea
   }
   if (!report.missing.empty()) return ExitStatusFor(Ending::kMissingInput);
   if (report.stopped) return ExitStatusFor(Ending::kDone);
+  for (const index::RejectedFile& file : report.rejected) TellRejected(file, err);
   const index::UpdateCounts& c = report.counts;
   out << c.added << " added, " << c.changed << " changed, " << c.removed << " removed, "
       << c.unchanged << " unchanged, " << c.rejected << " rejected\n";
   out.flush();
-  if (!out) return ExitStatusFor(Ending::kWriteFailed);
-  const bool all_loaded = c.rejected == 0 && !report.incomplete;
-  return ExitStatusFor(all_loaded ? Ending::kDone : Ending::kRejected);
+  if (!out) {
+    err << "vellmora index: cannot write the output\n";
+    return ExitStatusFor(Ending::kWriteFailed);
+  }
+  return ExitStatusFor(RunEnding(report));
 }
 
 int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err) {

@@ -228,7 +228,7 @@ async function main() {
   fs.copyFileSync(path.join(objects, 'sample.iff'), path.join(objects, 'sample-copy.iff'));
   const db = path.join(work, 'small.sqlite');
   const indexed = spawnSync(tool, ['index', objects, '--db', db, '--quiet'], {encoding: 'utf8'});
-  assert.equal(indexed.status, 1, indexed.stderr);  // broken.iff
+  assert.equal(indexed.status, 0, indexed.stderr);  // broken.iff is no object file: no failure
   const many = path.join(work, 'many');
   execFileSync(makeFixtures, ['--many', many]);
   // A file the server's own run cannot read: its run ends, and says so.

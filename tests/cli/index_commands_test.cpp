@@ -32,7 +32,7 @@ class IndexCommandsTest : public IndexedTree {
   std::string Expand(std::string text) const {
     for (const auto& [name, value] : {std::pair<std::string, std::string>{"DB", Db()},
                                       std::pair<std::string, std::string>{"TREE", Tree()}}) {
-      if (const size_t at = text.find(name); at != std::string::npos) {
+      for (size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += value.size()) {
         text.replace(at, name.size(), value);
       }
     }
@@ -58,14 +58,29 @@ TEST_F(IndexCommandsTest, EachEndOfARunHasItsTextAndStatus) {
        "1 added, 0 changed, 0 removed, 0 unchanged, 0 rejected\n",
        "",
        0},
-      {"a file rejected",
+      // Files that are no object files are named, and fail no run: a
+      // nightly index of a folder that holds one is to succeed.
+      {"a file that is no object file",
        [this] {
          Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
          Put("bad.iff", fixture::TextBytes("not an object file"));
        },
        {"TREE"},
        "2 added, 0 changed, 0 removed, 0 unchanged, 1 rejected\n",
-       "",
+       "vellmora index: rejected TREE/bad.iff (not-an-iff)\n",
+       0},
+      {"files that cannot be read",
+       [this] {
+         Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+         Put("bad.iff", fixture::TextBytes("not an object file"));
+         fs::create_symlink("self.iff", Tree() + "/self.iff");
+         fs::create_symlink("nowhere", Tree() + "/broken.iff");
+       },
+       {"TREE"},
+       "4 added, 0 changed, 0 removed, 0 unchanged, 3 rejected\n",
+       "vellmora index: rejected TREE/bad.iff (not-an-iff)\n"
+       "vellmora index: rejected TREE/broken.iff (cannot-open): No such file or directory\n"
+       "vellmora index: rejected TREE/self.iff (cannot-open): Too many levels of symbolic links\n",
        1},
       {"a PATH missing",
        [this] {
@@ -253,6 +268,20 @@ TEST_F(DefaultIndexTest, ACacheFolderThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(run.err,
             "vellmora index: cannot create " + disk.path() + "/vellmora: Read-only file system\n");
   EXPECT_EQ(run.status, 2);
+}
+
+// An output that cannot be written (stdout closed, a full disk) ends the
+// run with a line that says so, not in silence.
+TEST_F(IndexCommandsTest, AnOutputThatCannotBeWrittenIsSaid) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+  cli::IndexOptions options;
+  options.pass.paths = {Tree()};
+  options.pass.quiet = true;
+  options.db = Db();
+  std::ostringstream out, err;
+  out.setstate(std::ios::badbit);
+  EXPECT_EQ(cli::RunIndex(options, out, err), 1);
+  EXPECT_EQ(err.str(), "vellmora index: cannot write the output\n");
 }
 
 TEST_F(IndexCommandsTest, AFolderThatCannotBeListedIsToldAndTheRunIsIncomplete) {

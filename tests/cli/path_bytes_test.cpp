@@ -33,7 +33,7 @@ class PathBytes : public ::testing::Test {
     ASSERT_TRUE(fixture::WriteFile(latin1_copy_, chair));
     ASSERT_TRUE(fixture::WriteFile(plain_, FurnitureFile({{"Pine Bed", 300, 2, 4, 11}})));
     ASSERT_TRUE(fixture::WriteFile(tree_ + "/r\xE9ject.iff", fixture::TextBytes("no")));
-    ASSERT_EQ(Index({tree_}, db_).status, 1);  // the file that is no object file
+    ASSERT_EQ(Index({tree_}, db_).status, 0);  // a file that is no object file fails no run
   }
 
   // Checks `object`'s `key` against `path`: its bytes beside it exactly when

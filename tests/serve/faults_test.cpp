@@ -120,7 +120,7 @@ TEST_F(ServerFaults, AnIndexWrittenOverInPlaceWithItsStampKeptIsReadAfresh) {
   ASSERT_TRUE(fixture::WriteFile(
       other_tree + "/a-kitchen.iff",
       FurnitureFile({{"Elm Chair", 120, 1, 1, 10}, {"Elm Table", 300, 1, 2, 11}})));
-  ASSERT_EQ(Index({other_tree}, other).status, 1);
+  ASSERT_EQ(Index({other_tree}, other).status, 0);  // its rejected file is no object file
   ASSERT_EQ(fs::file_size(other), fs::file_size(db_));
   ExpectAnswers("before the copy", 2);
   const auto time = fs::last_write_time(db_);
