@@ -41,6 +41,11 @@ std::string Dump(const std::string& db, const std::string& root) {
   }
   sqlite3_close(handle);
   text += "\n" + Found(db, {});
+  // Searches by word, which read the full-text rows: a row left behind by a
+  // changed or removed file finds another object, or one that is gone.
+  for (const char* word : {"oak", "pine", "birch", "maple", "brass", "elm", "good", "table", "t"}) {
+    text += std::string("words ") + word + ":\n" + Found(db, {word});
+  }
   for (size_t at = 0; (at = text.find(root, at)) != std::string::npos;) text.erase(at, root.size());
   return text;
 }
@@ -132,6 +137,28 @@ TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
          Put("bad.iff", FurnitureFile({{"Good Rug", 5, 1, 1, 9}}));
        },
        Counts{0, 1, 0, 3, 0}},
+      {"a file renamed over by another of the same size and time",
+       [&] {
+         const fixture::Bytes maple = FurnitureFile({{"Maple Table", 260, 2, 2, 0x212121}});
+         ASSERT_EQ(maple.size(), fs::file_size(Tree() + "/b.iff"));
+         ASSERT_TRUE(fixture::WriteFile(Tree() + "/b.new", maple));
+         fs::last_write_time(Tree() + "/b.new", fs::last_write_time(Tree() + "/b.iff"));
+         fs::rename(Tree() + "/b.new", Tree() + "/b.iff");
+       },
+       Counts{0, 1, 0, 3, 0}},
+      {"a file overwritten with the bytes of another indexed file",
+       [&] {
+         fs::copy_file(Tree() + "/sub/d.iff", Tree() + "/b.iff",
+                       fs::copy_options::overwrite_existing);
+       },
+       Counts{0, 1, 0, 3, 0}},
+      {"a file touched",
+       [&] {
+         fs::last_write_time(Tree() + "/sub/e.iff",
+                             fs::file_time_type::clock::now() + std::chrono::hours(1));
+       },
+       Counts{0, 1, 0, 3, 0}},
+      {"nothing changed since the touch", [] {}, Counts{0, 0, 0, 4, 0}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -152,6 +179,7 @@ TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
   EXPECT_NE(Found(Db(), {"oak"}).find("/sub/e.iff #"), std::string::npos)
       << "the renamed file's object is not found under its new name";
   EXPECT_EQ(Found(Db(), {"pine"}), "") << "the changed file's old words stay";
+  EXPECT_EQ(Found(Db(), {"maple"}), "") << "the overwritten file's old object stays";
 }
 
 // Every file the walk meets is in exactly one count, and each not loaded is
