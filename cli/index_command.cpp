@@ -1,5 +1,6 @@
-// vellmora index PATH... [--db FILE] [--jobs N] [--quiet] [--rebuild]: brings
-// the collection index up to date with the object files under the PATHs
+// vellmora index [PATH...] [--db FILE] [--jobs N] [--quiet] [--rebuild]:
+// brings the collection index up to date with the object files under the
+// PATHs, or under every PATH it keeps when none is given
 // (index::UpdateIndex), and tells how it went: the walk's and the index's
 // messages on stderr, the progress line on a terminal, the counts on stdout.
 #include <iostream>
@@ -86,6 +87,13 @@ int TellIndexRun(const index::IndexResult<index::UpdateReport>& run, std::ostrea
     err << "vellmora index: " << Printable(path) << ": No such file or directory\n";
   }
   if (!report.missing.empty()) return ExitStatusFor(Ending::kMissingInput);
+  if (report.no_roots) {
+    err << "vellmora index: the index knows no folders yet (vellmora index PATH... indexes some)\n";
+    return ExitStatusFor(Ending::kUsage);
+  }
+  for (const std::string& root : report.gone) {
+    err << "vellmora index: " << Printable(root) << " is gone: its files left the index\n";
+  }
   if (report.stopped) return ExitStatusFor(Ending::kDone);
   for (const index::RejectedFile& file : report.rejected) TellRejected(file, err);
   const index::UpdateCounts& c = report.counts;
@@ -125,6 +133,10 @@ void AddIndexCommand(CLI::App& app, std::function<int()>& run) {
   auto options = std::make_shared<IndexOptions>();
   AddPassOptions(*command, options->pass);
   AddDbOption(*command, options->db);
+  // With no PATH, the index is brought up to date with every PATH it keeps.
+  command->get_option("PATH")->required(false)->description(
+      "Object files and folders (walked for *.iff, any letter case); none: each "
+      "that the index was asked to index before");
   command->add_flag("--rebuild", options->rebuild,
                     "Start the index afresh (only a file that is a vellmora index is replaced)");
   command->callback(

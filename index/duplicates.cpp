@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "index/indexed_file.hpp"
 #include "index/object_row.hpp"
 #include "index/read_guard.hpp"
 
@@ -38,7 +39,7 @@ void AddName(SameFiles& group, std::vector<FileIdentity>& identities, const File
 
 std::vector<SameFiles> SameFileGroups(SQLite::Database& db) {
   SQLite::Statement s(db,
-                      "SELECT content_hash, size, device, inode, path FROM files "
+                      "SELECT content_hash, size, mtime_ns, device, inode, path FROM files "
                       "WHERE status <> ?1 AND content_hash IN ("
                       "  SELECT content_hash FROM files WHERE status <> ?1 "
                       "  GROUP BY content_hash HAVING COUNT(*) > 1) "
@@ -59,8 +60,13 @@ std::vector<SameFiles> SameFileGroups(SQLite::Database& db) {
       identities.clear();
       last = hash;
     }
-    AddName(groups.back(), identities, {s.getColumn(2).getInt64(), s.getColumn(3).getInt64()},
-            s.getColumn(4).getString());
+    const FileStamp indexed{s.getColumn(1).getInt64(), s.getColumn(2).getInt64(),
+                            s.getColumn(3).getInt64(), s.getColumn(4).getInt64()};
+    std::string path = s.getColumn(5).getString();
+    // A name that is gone or has changed since the index read it is no
+    // copy anyone should delete on the index's word.
+    if (StampOf(path) != indexed) continue;
+    AddName(groups.back(), identities, {indexed.device, indexed.inode}, std::move(path));
   }
   close_last();
   std::stable_sort(groups.begin(), groups.end(), [](const SameFiles& a, const SameFiles& b) {

@@ -16,7 +16,8 @@ namespace vellmora::index {
 
 // Files with the same bytes, each file once (by its first name in path
 // order) however many names it has: a hard link or a symbolic link to a file
-// is that file, not a copy, and deleting it frees nothing. Deleting all but
+// is that file, not a copy, and deleting it frees nothing. Only names that
+// stand on the disk as the index read them are listed. Deleting all but
 // one file frees size * (paths - 1) bytes.
 struct SameFiles {
   int64_t size = 0;

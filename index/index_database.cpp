@@ -67,6 +67,10 @@ CREATE TABLE pictures(
 );
 )sql";
 
+// The folders and files the index was asked to index, absolute: a run with
+// no PATH brings them all up to date, and one that is gone leaves.
+constexpr const char* kRootsTable = "CREATE TABLE roots(path TEXT PRIMARY KEY) WITHOUT ROWID";
+
 // The objects in name order, which searches walk in their default order.
 constexpr const char* kNameIndex =
     "CREATE INDEX IF NOT EXISTS objects_by_name ON objects(name COLLATE NOCASE)";
@@ -175,6 +179,7 @@ void CreateEmptyFile(const std::string& path) {
 void CreateSchema(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   db.exec(kSchema);
+  db.exec(kRootsTable);
   db.exec(ObjectStatement(ObjectSql::kCreateTable));
   db.exec(kNameIndex);
   db.exec(WordsTable());
@@ -193,6 +198,12 @@ void RenewWordsTable(SQLite::Database& db) {
   db.exec(ObjectStatement(ObjectSql::kAddEveryWords));
 }
 
+// Schema 2 to 3: the table of roots. An index of schema 2 knows no roots
+// until a run names them.
+void AddRootsTable(SQLite::Database& db) {
+  db.exec(kRootsTable);
+}
+
 // The step from each schema to the next, from schema 1 (the first) up to
 // kSchemaVersion: a new schema adds its step here. A reader reads an index
 // of any of these versions as it is.
@@ -202,6 +213,7 @@ struct Migration {
 };
 constexpr Migration kMigrations[] = {
     {1, RenewWordsTable},
+    {2, AddRootsTable},
 };
 static_assert(kMigrations[0].from == 1, "every schema since the first is migrated");
 static_assert(kMigrations[std::size(kMigrations) - 1].from + 1 == kSchemaVersion,

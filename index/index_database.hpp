@@ -21,7 +21,7 @@ namespace vellmora::index {
 // up by one, with a migration from the version before (index_database.cpp):
 // a write brings an index of an older version up to this one, step by step;
 // one of a newer version is not touched.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 enum class OpenMode {
   kRead,     // an existing index, read only

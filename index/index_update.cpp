@@ -61,15 +61,20 @@ class UpdateRun {
             const std::function<bool()>& stop, const std::string& db_path, SQLite::Database& db)
       : options_(options), progress_(progress), stop_(stop), db_path_(db_path), writer_(db) {}
 
-  // Brings the index up to date with `walk`; false when the run was stopped.
-  bool Update(const walk::FolderWalk& walk, const std::vector<std::string>& roots) {
+  // Brings the index up to date with `walk` of `roots`, and takes out the
+  // roots that are `gone` with their files; false when the run was stopped.
+  bool Update(const walk::FolderWalk& walk, const std::vector<std::string>& roots,
+              const std::vector<std::string>& gone) {
     const std::vector<Pending> pending = Plan(walk);
     step_.walked = walk.files.size();
     step_.to_read = pending.size();
     Tell(0);
     writer_.Start();
+    for (const std::string& root : roots) writer_.AddRoot(root);
     if (!ReadChanged(walk, pending)) return false;
     RemoveGone(walk, roots);
+    RemoveGone(walk, gone);
+    for (const std::string& root : gone) writer_.RemoveRoot(root);
     writer_.Finish();
     return true;
   }
@@ -206,6 +211,20 @@ class UpdateRun {
   UpdateStep step_;
 };
 
+// The roots the index at `db_path` keeps; none when there is no index yet
+// or it is of a schema without them (until its next run migrates it).
+IndexResult<std::vector<std::string>> KeptRoots(const std::string& db_path) {
+  IndexResult<std::unique_ptr<SQLite::Database>> opened = OpenIndex(db_path, OpenMode::kRead);
+  if (!opened.ok()) return opened.failure();
+  SQLite::Database& db = *opened.value();
+  try {
+    if (!db.tableExists("roots")) return std::vector<std::string>{};
+    return ReadRoots(db);
+  } catch (const SQLite::Exception& e) {
+    return FailureOf(e, db_path, &db);
+  }
+}
+
 walk::FolderWalk WalkRoots(const std::vector<std::string>& roots, const UpdateProgress& progress) {
   return walk::WalkPaths(roots, ".iff", [&](const std::string& folder, const std::string& reason) {
     if (progress.unlistable) progress.unlistable(folder, reason);
@@ -218,13 +237,42 @@ IndexResult<UpdateReport> UpdateIndex(const std::string& db_path,
                                       const std::vector<std::string>& roots,
                                       const UpdateOptions& options, const UpdateProgress& progress,
                                       const std::function<bool()>& stop) {
-  const std::vector<std::string> absolute = AbsoluteRoots(roots);
-  const walk::FolderWalk walk = WalkRoots(absolute, progress);
   UpdateReport report;
+  std::vector<std::string> asked = AbsoluteRoots(roots);
+  std::optional<std::vector<std::string>> known;
+  if (asked.empty()) {
+    IndexResult<std::vector<std::string>> kept = KeptRoots(db_path);
+    if (!kept.ok()) return kept.failure();
+    known = kept.value();
+    asked = *known;
+    if (asked.empty()) {
+      report.no_roots = true;
+      return report;
+    }
+  }
+  const walk::FolderWalk walk = WalkRoots(asked, progress);
   report.incomplete = walk.incomplete;
   if (!walk.missing.empty()) {
-    report.missing = walk.missing;
-    return report;
+    // A root the index keeps that is gone leaves it; any other PATH that
+    // does not exist is the caller's mistake, and nothing is done.
+    if (!known) {
+      IndexResult<std::vector<std::string>> kept = KeptRoots(db_path);
+      known = kept.ok() ? kept.value() : std::vector<std::string>{};
+    }
+    for (const std::string& path : walk.missing) {
+      const bool kept = std::find(known->begin(), known->end(), path) != known->end();
+      (kept ? report.gone : report.missing).push_back(path);
+    }
+    if (!report.missing.empty()) {
+      report.gone.clear();
+      return report;
+    }
+  }
+  std::vector<std::string> present;
+  for (const std::string& root : asked) {
+    if (std::find(report.gone.begin(), report.gone.end(), root) == report.gone.end()) {
+      present.push_back(root);
+    }
   }
 
   IndexResult<RunLock> held = HoldForRun(db_path);
@@ -235,7 +283,7 @@ IndexResult<UpdateReport> UpdateIndex(const std::string& db_path,
   SQLite::Database& db = *opened.value();
   try {
     UpdateRun run(options, progress, stop, db_path, db);
-    report.stopped = !run.Update(walk, absolute);
+    report.stopped = !run.Update(walk, present, report.gone);
     if (!report.stopped) {
       report.counts = run.counts();
       report.rejected = run.TakeRejected();

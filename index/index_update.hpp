@@ -6,7 +6,9 @@
 // inode are as indexed is not opened; a changed or new file is read, or takes
 // the rows of an indexed file with the same bytes; an indexed file under a
 // root that is gone leaves. What the run tells as it goes comes through
-// callbacks, and what it did in its report: the front ends word it.
+// callbacks, and what it did in its report: the front ends word it. The
+// index keeps the roots it was asked to index, so that a run can be asked
+// to bring all of them up to date.
 
 #include <cstddef>
 #include <functional>
@@ -65,9 +67,13 @@ struct RejectedFile {
 };
 
 struct UpdateReport {
-  // The roots that do not exist; when there are any, nothing else was done
-  // (the index was not even opened).
+  // The roots that do not exist and that the index does not know; when there
+  // are any, nothing else was done (the index was not even written).
   std::vector<std::string> missing;
+  // The roots of the index that are gone: their files and they left it.
+  std::vector<std::string> gone;
+  // No roots were given, and the index knows none: nothing was done.
+  bool no_roots = false;
   bool incomplete = false;  // some folder could not be listed
   bool stopped = false;     // ended early by `stop` or stop_after: no counts
   UpdateCounts counts;
@@ -76,7 +82,9 @@ struct UpdateReport {
 
 // Brings the index at `db_path` (made there when there is none) up to date
 // with the object files under `roots` (files, and folders walked for *.iff in
-// any letter case), kept as absolute paths. `stop`, when given, is asked
+// any letter case), kept as absolute paths. The index keeps the roots it is
+// given; with none, it is brought up to date with those it keeps. A root it
+// keeps that is gone leaves the index with its files. `stop`, when given, is asked
 // before and after each file is written: once it answers true the run ends
 // without writing more (a file read meanwhile is dropped), what was written
 // stays, as after a killed run, and the next run completes it. Fails when

@@ -303,6 +303,27 @@ bool IndexWriter::Remove(const std::string& path) {
   return old.has_value();
 }
 
+void IndexWriter::AddRoot(const std::string& root) {
+  OpenBatch();
+  SQLite::Statement add(db_, "INSERT OR IGNORE INTO roots(path) VALUES(?)");
+  add.bind(1, root);
+  add.exec();
+}
+
+void IndexWriter::RemoveRoot(const std::string& root) {
+  OpenBatch();
+  SQLite::Statement remove(db_, "DELETE FROM roots WHERE path = ?");
+  remove.bind(1, root);
+  remove.exec();
+}
+
+std::vector<std::string> ReadRoots(SQLite::Database& db) {
+  std::vector<std::string> roots;
+  SQLite::Statement select(db, "SELECT path FROM roots ORDER BY path");
+  while (select.executeStep()) roots.push_back(select.getColumn(0).getString());
+  return roots;
+}
+
 IndexReadLookup::IndexReadLookup(const std::string& db_path)
     : db_(db_path, SQLite::OPEN_READONLY, 10000),
       content_(db_, "SELECT id FROM files WHERE content_hash = ? AND status <> ? LIMIT 1"),

@@ -47,6 +47,10 @@ class IndexWriter {
                         const std::function<void(const std::string&)>& listed);
   // Takes out the entry of `path`; false when there is none (any more).
   bool Remove(const std::string& path);
+  // Keeps `root` among the roots the index was asked to index (once).
+  void AddRoot(const std::string& root);
+  // Takes `root` out of those roots.
+  void RemoveRoot(const std::string& root);
   // Before a run's first write: on an index of no files, drops the name
   // index until Finish makes it again (see DropNameIndex).
   void Start();
@@ -93,6 +97,9 @@ class IndexWriter {
   SQLite::Statement words_of_file_;
   SQLite::Statement unwords_of_file_;
 };
+
+// The roots the index at `db` was asked to index, in byte order.
+std::vector<std::string> ReadRoots(SQLite::Database& db);
 
 // The lookups of the workers, on a read connection of their own, one at a
 // time: they see every file entry committed so far.

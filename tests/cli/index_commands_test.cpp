@@ -270,6 +270,29 @@ TEST_F(DefaultIndexTest, ACacheFolderThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(run.status, 2);
 }
 
+// With no PATH the index is brought up to date with every PATH it keeps;
+// one that is gone leaves with a line that says so; an index that keeps
+// none says how to give it some.
+TEST_F(IndexCommandsTest, WithNoPathTheKeptPathsAreToppedUp) {
+  Put("one/a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+  Put("two/b.iff", FurnitureFile({{"Pine Table", 2, 1, 1, 2}}));
+  ASSERT_EQ(Index({Tree() + "/one"}, Db()).status, 0);
+  ASSERT_EQ(Index({Tree() + "/two"}, Db()).status, 0);
+  fs::remove_all(Tree() + "/two");
+  CommandResult run = Index({}, Db());
+  EXPECT_EQ(run.out, "0 added, 0 changed, 1 removed, 1 unchanged, 0 rejected\n");
+  EXPECT_EQ(run.err, Expand("vellmora index: TREE/two is gone: its files left the index\n"));
+  EXPECT_EQ(run.status, 0);
+  fs::remove_all(Tree() + "/one");
+  EXPECT_EQ(Index({}, Db()).status, 0);
+  run = Index({}, Db());
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(
+      run.err,
+      "vellmora index: the index knows no folders yet (vellmora index PATH... indexes some)\n");
+  EXPECT_EQ(run.status, 2);
+}
+
 // An output that cannot be written (stdout closed, a full disk) ends the
 // run with a line that says so, not in silence.
 TEST_F(IndexCommandsTest, AnOutputThatCannotBeWrittenIsSaid) {

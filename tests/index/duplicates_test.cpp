@@ -64,5 +64,27 @@ TEST_F(DuplicatesTest, AGroupIsOfFilesOfTheirOwnWithTheSameBytes) {
       << "deleting a link was counted as freeing the file's bytes";
 }
 
+// The index may be older than the disk: a copy deleted or changed since it
+// was indexed is not listed, so that no one deletes the last of a file on
+// the index's word.
+TEST_F(DuplicatesTest, ANameGoneOrChangedSinceTheIndexReadItIsNotListed) {
+  const fixture::Bytes chair = FurnitureFile({{"Oak Chair", 100, 1, 1, 0x101010}});
+  const fixture::Bytes table = FurnitureFile({{"Oak Table", 300, 1, 2, 0x303030}});
+  Put("chair.iff", chair);
+  Put("chair-copy.iff", chair);
+  Put("table.iff", table);
+  Put("table-copy.iff", table);
+  Put("lamp.iff", FurnitureFile({{"Brass Lamp", 50, 4, 4, 0x505050}}));
+  Put("lamp-copy.iff", FurnitureFile({{"Brass Lamp", 50, 4, 4, 0x505050}}));
+  ASSERT_TRUE(Update({Tree()}, Db()).ok());
+  ASSERT_EQ(Found().files.size(), 3u);
+  fs::remove(Tree() + "/chair-copy.iff");
+  Put("table-copy.iff", chair);
+  const index::Duplicates found = Found();
+  ASSERT_EQ(found.files.size(), 1u);
+  EXPECT_EQ(found.files[0].paths,
+            (std::vector<std::string>{Tree() + "/lamp-copy.iff", Tree() + "/lamp.iff"}));
+}
+
 }  // namespace
 }  // namespace vellmora::testing

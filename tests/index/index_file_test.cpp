@@ -189,6 +189,7 @@ TEST_F(IndexFileTest, AnIndexOfSchemaOneGetsTodaysWordsTableOnItsNextRun) {
     SCOPED_TRACE("schema 1 with a words' table of options: " + options);
     Sql(Db(),
         "PRAGMA user_version = 1;"
+        "DROP TABLE roots;"
         "DROP TABLE object_words;"
         "CREATE VIRTUAL TABLE object_words USING fts5(name, catalog_name, catalog_desc, path,"
         "  content='', tokenize='unicode61 remove_diacritics 2'" +
@@ -205,6 +206,9 @@ TEST_F(IndexFileTest, AnIndexOfSchemaOneGetsTodaysWordsTableOnItsNextRun) {
     EXPECT_EQ(version(), index::kSchemaVersion);
     EXPECT_NE(words_table().find("prefix='1'"), std::string::npos);
     EXPECT_NE(words_table().find("detail=none"), std::string::npos);
+    EXPECT_EQ(SQLite::Database(Db()).execAndGet("SELECT group_concat(path) FROM roots").getString(),
+              Tree())
+        << "the run did not keep its root";
     for (size_t i = 0; i < searches.size(); ++i) {
       EXPECT_EQ(Found(Db(), searches[i]), answers[i]) << "renewed table: " << searches[i][0];
     }

@@ -368,6 +368,45 @@ TEST_F(IndexRunsTest, ARunTellsItsStepsAndTheFoldersItCannotList) {
   EXPECT_EQ(steps, (std::vector<std::string>{"2/3 read 0/1 objects 0", "3/3 read 1/1 objects 1"}));
 }
 
+// The index keeps the roots it was asked to index: a run with none tops
+// them all up, and a root that is gone (moved, deleted, a link to it
+// removed) leaves with its files, whether the run names it or not.
+TEST_F(IndexRunsTest, TheIndexKeepsItsRootsAndARootThatIsGoneLeaves) {
+  Put("one/a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
+  Put("two/b.iff", FurnitureFile({{"Pine Table", 200, 2, 2, 2}}));
+  Put("three/c.iff", FurnitureFile({{"Brass Lamp", 50, 4, 4, 3}}));
+  fs::create_directory_symlink(Tree() + "/three", Tree() + "/link");
+  EXPECT_EQ(CountsOf(Update({Tree() + "/one"}, Db())), (index::UpdateCounts{1, 0, 0, 0, 0}));
+  EXPECT_EQ(CountsOf(Update({Tree() + "/two"}, Db())), (index::UpdateCounts{1, 0, 0, 0, 0}));
+  EXPECT_EQ(CountsOf(Update({Tree() + "/link"}, Db())), (index::UpdateCounts{1, 0, 0, 0, 0}));
+
+  Put("one/d.iff", FurnitureFile({{"Elm Bed", 900, 8, 8, 4}}));
+  auto run = Update({}, Db());
+  EXPECT_EQ(CountsOf(run), (index::UpdateCounts{1, 0, 0, 3, 0})) << "the roots were not topped up";
+
+  fs::rename(Tree() + "/two", Tree() + "/moved");
+  fs::remove(Tree() + "/link");
+  run = Update({}, Db());
+  EXPECT_EQ(CountsOf(run), (index::UpdateCounts{0, 0, 2, 2, 0}));
+  if (run.ok()) {
+    EXPECT_EQ(run.value().gone, (std::vector<std::string>{Tree() + "/link", Tree() + "/two"}));
+  }
+  EXPECT_EQ(Found(Db(), {"pine"}), "") << "a file under a root that is gone stays";
+  EXPECT_EQ(Found(Db(), {"lamp"}), "") << "a file under a link that is gone stays";
+  run = Update({}, Db());
+  EXPECT_EQ(CountsOf(run), (index::UpdateCounts{0, 0, 0, 2, 0}));
+  EXPECT_TRUE(run.ok() && run.value().gone.empty()) << "a root that is gone was kept";
+
+  // Named again once gone: it leaves, and is no mistake of the caller's.
+  fs::remove_all(Tree() + "/one");
+  run = Update({Tree() + "/one"}, Db());
+  EXPECT_EQ(CountsOf(run), (index::UpdateCounts{0, 0, 2, 0, 0}));
+  EXPECT_TRUE(run.ok() && run.value().missing.empty() &&
+              run.value().gone == std::vector<std::string>{Tree() + "/one"});
+  run = Update({}, Db());
+  EXPECT_TRUE(run.ok() && run.value().no_roots) << "the index still keeps a root";
+}
+
 // A root that does not exist stops the run before the index is touched.
 TEST_F(IndexRunsTest, AMissingRootIsReportedAndNothingIsDone) {
   Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 1}}));
