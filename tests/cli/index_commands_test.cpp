@@ -293,6 +293,33 @@ TEST_F(IndexCommandsTest, WithNoPathTheKeptPathsAreToppedUp) {
   EXPECT_EQ(run.status, 2);
 }
 
+// `duplicates` shows the other names of a file (a hard link, a symbolic
+// link) under it, and its total counts only the copies' bytes as freed.
+TEST_F(IndexCommandsTest, DuplicatesShowsNamesOfOneFileUnderItAndFreesOnlyCopies) {
+  const fixture::Bytes chair = FurnitureFile({{"Oak Chair", 1, 1, 1, 1}});
+  Put("a.iff", chair);
+  Put("a-copy.iff", chair);
+  fs::create_hard_link(Tree() + "/a.iff", Tree() + "/a-hard.iff");
+  fs::create_symlink("a.iff", Tree() + "/a-link.iff");
+  ASSERT_EQ(Index({Tree()}, Db()).status, 0);
+  cli::DuplicatesOptions options;
+  options.db = Db();
+  const CommandResult listed = RunCommand(options, cli::RunDuplicates);
+  const std::string size = std::to_string(chair.size());
+  EXPECT_EQ(listed.out,
+            Expand("Files with the same bytes: 1 groups, " + size +
+                   " bytes freed by keeping one of each\n"
+                   "\n2 copies of " +
+                   size +
+                   " bytes:\n"
+                   "  TREE/a-copy.iff\n"
+                   "  TREE/a-hard.iff\n"
+                   "    same file: TREE/a-link.iff\n"
+                   "    same file: TREE/a.iff\n"
+                   "\nObjects in files that differ, with the same name and thumbnail: 0\n"));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+}
+
 // An output that cannot be written (stdout closed, a full disk) ends the
 // run with a line that says so, not in silence.
 TEST_F(IndexCommandsTest, AnOutputThatCannotBeWrittenIsSaid) {
