@@ -56,7 +56,7 @@ struct QueryBounds {
   size_t longest_words = std::numeric_limits<size_t>::max();  // in bytes, all words together
 };
 
-// The part of a search whose text is none that the search takes.
+// The piece of a search whose text the search does not take.
 enum class QueryPart { kWords, kRoom, kType, kSort, kOffset, kLimit };
 
 // A page of a list: the first item's place and how many items.
@@ -69,8 +69,8 @@ struct Page {
 // far from overflowing.
 inline constexpr int64_t kFurthestOffset = int64_t{1} << 48;
 
-// The search that `text` writes, or the part of it that is none the search
-// takes: words longer than the bounds allow; a room or type that is no
+// The search that `text` writes, or the piece of it that the search does
+// not take: words longer than the bounds allow; a room or type that is no
 // text of FlagChoices; a sort that is no name of kSortNames; an offset or
 // limit that is not a whole number written in decimal digits alone, or an
 // offset past kFurthestOffset. A limit past the bounds' most, however many

@@ -24,7 +24,7 @@ std::string ManualPageText() {
   return std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
 }
 
-// The part of `page` from the line `start` to the next section heading.
+// The lines of `page` from the line `start` to the next section heading.
 std::string Section(const std::string& page, const std::string& start) {
   const size_t from = page.find("\n" + start + "\n");
   if (from == std::string::npos) return {};
