@@ -135,7 +135,9 @@ TEST_F(IndexCommandsTest, ADbThatIsNotARegularFileIsRefusedAtOnce) {
       {"find", [this] { return Find(Db(), {"oak"}); }},
   };
   for (const Kind& kind : kinds) {
-    for (const auto& [command, run] : commands) {
+    for (const auto& [command, make_run] : commands) {
+      // Named again: clang 14 lets no lambda capture a structured binding.
+      const std::function<CommandResult()>& run = make_run;
       SCOPED_TRACE(std::string(kind.what) + ", " + command);
       fs::remove_all(Db());
       if (kind.make(Db()) != 0) {
