@@ -65,15 +65,15 @@ Sha256Digest PictureHash(const Picture& picture) {
   return hasher.Finish();
 }
 
-IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup,
-                        PictureLoader* pictures) {
+IndexedFile PrepareFile(FileReader& reader, const OutcomeRecord& opened, const FileStamp& stamp,
+                        IndexLookup& lookup, PictureLoader* pictures) {
+  const std::string& path = opened.path;
   IndexedFile out;
   out.path = path;
   out.stamp = stamp;
-  FileReader reader;
-  if (OutcomeRecord opened = reader.Open(path); !opened.ok()) {
+  if (!opened.ok()) {
     out.file.path = path;
-    out.file.outcome = std::move(opened);
+    out.file.outcome = opened;
     return out;
   }
   std::vector<uint8_t> bytes;
@@ -95,6 +95,13 @@ IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLo
   }
   EncodeShownPictures(out, lookup);
   return out;
+}
+
+IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup,
+                        PictureLoader* pictures) {
+  FileReader reader;
+  const OutcomeRecord opened = reader.Open(path);
+  return PrepareFile(reader, opened, stamp, lookup, pictures);
 }
 
 }  // namespace vellmora::index
