@@ -113,11 +113,12 @@ TEST_F(ServeCommand, AnswersTheNamesAllowedAndNoOthers) {
     EXPECT_EQ(res->status, c.status) << c.host;
   }
 
-  for (const char* wrong : {"example.test:8080", "example test", "[::1]", ""}) {
-    const ToolRun run =
-        RunTool(VELLMORA_TOOL,
-                "serve --db " + Quoted(db_) + " --listen 127.0.0.1 --allow-host " + Quoted(wrong),
-                scratch_.path());
+  for (const char* wrong : {"example.test:8080", "example test", "example.test/", "a_b.test", ""}) {
+    // Bounded: a name taken by mistake would start a server that never ends.
+    const ToolRun run = RunTool("/usr/bin/timeout",
+                                "10 " + Quoted(VELLMORA_TOOL) + " serve --db " + Quoted(db_) +
+                                    " --listen 127.0.0.1 --allow-host " + Quoted(wrong),
+                                scratch_.path());
     EXPECT_EQ(run.status, 2) << wrong;
     EXPECT_EQ(run.out, "") << wrong;
     EXPECT_EQ(run.err, "vellmora serve: --allow-host " + std::string(wrong) +
