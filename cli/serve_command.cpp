@@ -214,8 +214,8 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
   if (!IsLoopback(options.listen)) {
     err << "vellmora serve: listening on " << Printable(options.listen)
         << ": the collection is reachable from other machines (with the token), by the "
-           "names it answers to: this address"
-        << (serve::ListensEverywhere(options.listen) ? "es of the machine" : "")
+           "names it answers to: "
+        << (serve::ListensEverywhere(options.listen) ? "the machine's addresses" : "this address")
         << " and those of --allow-host\n";
   }
   std::unique_ptr<serve::ForwardingPage> page;  // removed when the server ends
