@@ -65,7 +65,7 @@ std::vector<SameFiles> SameFileGroups(SQLite::Database& db) {
     std::string path = s.getColumn(5).getString();
     // A name that is gone or has changed since the index read it is no
     // copy anyone should delete on the index's word.
-    if (StampOf(path) != indexed) continue;
+    if (!StandsAsIndexed(path, indexed)) continue;
     AddName(groups.back(), identities, {indexed.device, indexed.inode}, std::move(path));
   }
   close_last();

@@ -55,6 +55,10 @@ std::optional<FileStamp> StampOf(const std::string& path) {
                    static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino)};
 }
 
+bool StandsAsIndexed(const std::string& path, const FileStamp& indexed) {
+  return StampOf(path) == indexed;
+}
+
 Sha256Digest PictureHash(const Picture& picture) {
   Sha256Hasher hasher;
   const uint32_t size[2] = {static_cast<uint32_t>(picture.width),

@@ -30,6 +30,11 @@ struct FileStamp {
 // nullopt when it cannot be had.
 std::optional<FileStamp> StampOf(const std::string& path);
 
+// Whether the file at `path` stands on the disk as the index read it: there,
+// with the stamp `indexed`. A file gone or changed since holds what the
+// index does not say.
+bool StandsAsIndexed(const std::string& path, const FileStamp& indexed);
+
 struct IndexedPicture {
   Sha256Digest hash{};  // of the width, height and pixels
   int width = 0;
