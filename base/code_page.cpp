@@ -138,7 +138,11 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
   return out;
 }
 
-std::string Utf8FromUtf16(std::u16string_view utf16) {
+namespace {
+
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD, or with `keep_lone` its
+// own three bytes (the form WTF-8 gives it).
+std::string FromUtf16(std::u16string_view utf16, bool keep_lone) {
   std::string out;
   out.reserve(utf16.size());
   for (size_t i = 0; i < utf16.size(); ++i) {
@@ -147,13 +151,23 @@ std::string Utf8FromUtf16(std::u16string_view utf16) {
     if (high && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
       AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
       ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+    } else if (unit >= 0xD800 && unit <= 0xDFFF && !keep_lone) {
       AppendUtf8(out, kReplacement);
     } else {
       AppendUtf8(out, unit);
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string Utf8FromUtf16(std::u16string_view utf16) {
+  return FromUtf16(utf16, false);
+}
+
+std::string Wtf8FromUtf16(std::u16string_view utf16) {
+  return FromUtf16(utf16, true);
 }
 
 std::string Cp1252FromUtf16(std::u16string_view utf16) {
@@ -186,17 +200,33 @@ std::string Narrow(const std::wstring& w, UINT code_page) {
   return out;
 }
 
+// The system's 8-bit code page. A program whose manifest makes UTF-8 its own
+// code page (the tool) has GetACP() answer UTF-8; the object files' text is
+// still in the system's page, which the system locale names.
+UINT EightBitCodePage() {
+  static const UINT page = [] {
+    const UINT active = GetACP();
+    if (active != CP_UTF8) return active;
+    DWORD system = 0;
+    const int got =
+        GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                       reinterpret_cast<LPWSTR>(&system), sizeof(system) / sizeof(WCHAR));
+    return got > 0 && system != 0 && system != CP_UTF8 ? static_cast<UINT>(system) : 1252u;
+  }();
+  return page;
+}
+
 }  // namespace
 
 std::string ToCodePage(std::string_view utf8) {
   if (utf8.empty()) return {};
   const std::wstring w = Widen(utf8, CP_UTF8, 0);
-  return w.empty() ? ToCp1252(utf8) : Narrow(w, CP_ACP);
+  return w.empty() ? ToCp1252(utf8) : Narrow(w, EightBitCodePage());
 }
 
 std::string FromCodePage(std::string_view bytes) {
   if (bytes.empty()) return {};
-  const std::wstring w = Widen(bytes, CP_ACP, 0);
+  const std::wstring w = Widen(bytes, EightBitCodePage(), 0);
   return w.empty() ? FromCp1252(bytes) : Narrow(w, CP_UTF8);
 }
 #else

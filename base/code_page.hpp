@@ -32,6 +32,11 @@ char Cp1252FromUnit(char16_t unit);
 std::u16string Utf16FromUtf8(std::string_view utf8);
 std::string Utf8FromUtf16(std::u16string_view utf16);
 
+// UTF-16 to the bytes of WTF-8: UTF-8, where a lone surrogate (which a
+// Windows file name may hold) keeps its value as three bytes, so that no name
+// is lost or merged with another; such text is not valid UTF-8 (IsUtf8).
+std::string Wtf8FromUtf16(std::u16string_view utf16);
+
 // UTF-16 text to Windows-1252 bytes, one byte per code unit ('?' where the
 // code page has no byte), as Wine's 8-bit functions convert it.
 std::string Cp1252FromUtf16(std::u16string_view utf16);

@@ -6,6 +6,7 @@
 
 #include "base/build_info.hpp"
 #include "base/output_folder.hpp"
+#include "base/path_text.hpp"
 #include "base/png_writer.hpp"
 #include "cli/page/page_assets.hpp"
 #include "cli/web_text.hpp"
@@ -155,10 +156,10 @@ OutcomeRecord CataloguePage::Write(const std::string& path) const {
   for (std::string_view piece : page) {
     bytes.emplace_back(reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
   }
-  const std::filesystem::path target(path);
+  const std::filesystem::path target = PathFromText(path);
   const OutputFolder folder =
-      OutputFolder::Open(target.has_parent_path() ? target.parent_path().string() : ".");
-  return folder.WriteFile(target.filename().string(), bytes);
+      OutputFolder::Open(target.has_parent_path() ? TextOfPath(target.parent_path()) : ".");
+  return folder.WriteFile(TextOfPath(target.filename()), bytes);
 }
 
 }  // namespace vellmora::cli

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/build_info.hpp"
+#include "base/console_text.hpp"
 #include "cli/allocator.hpp"
 #include "cli/commands.hpp"
 #include "cli/exit_status.hpp"
@@ -40,6 +41,7 @@ constexpr const char* kExamples =
 int main(int argc, char** argv) {
   vellmora::cli::TuneAllocator();
   vellmora::KeepDecoderMessagesOffStderr();
+  vellmora::ShowUtf8OnConsole();
   CLI::App app{"Reads life-simulation object files, as the Vellmora Viewer shows them.",
                "vellmora"};
   app.set_version_flag("--version", std::string("vellmora ") + vellmora::kVersion);

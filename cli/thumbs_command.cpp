@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/output_folder.hpp"
+#include "base/path_text.hpp"
 #include "base/png_writer.hpp"
 #include "cli/commands.hpp"
 #include "cli/object_pictures.hpp"
@@ -98,7 +99,7 @@ std::vector<std::string> FolderNames(const walk::PathList& files) {
   std::vector<std::string> names;
   names.reserve(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
-    names.push_back(stems.Take(SafeStem(fs::path(files[i]).stem().string())));
+    names.push_back(stems.Take(SafeStem(TextOfPath(PathFromText(files[i]).stem()))));
   }
   return names;
 }
@@ -109,13 +110,14 @@ int RunThumbs(const ThumbsOptions& options, std::ostream& /*out*/, std::ostream&
   const std::optional<walk::FolderWalk> walk = WalkForCommand("thumbs", options.pass.paths, err);
   if (!walk) return ExitStatusFor(Ending::kMissingInput);
   std::error_code made;
-  fs::create_directories(options.out, made);
+  fs::create_directories(PathFromText(options.out), made);
   const OutputFolder out = OutputFolder::Open(options.out);
   if (!out.outcome().ok()) {
     // A folder that could not be made: why it could not is the reason to
     // give, not that it is missing afterwards.
     std::error_code ignored;
-    const bool missing = made && !fs::exists(fs::symlink_status(options.out, ignored));
+    const bool missing =
+        made && !fs::exists(fs::symlink_status(PathFromText(options.out), ignored));
     const OutcomeRecord failure =
         missing ? OutcomeRecord{Outcome::kFolderNotMade, options.out, made.message()}
                 : out.outcome();

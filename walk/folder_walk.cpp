@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/path_text.hpp"
+
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
@@ -32,10 +34,12 @@ bool IsLinkToFolder(const fs::directory_entry& entry) {
 }
 
 // Lists `file` under the folder part of its path, so that the folder's text
-// is kept once for all its files.
+// is kept once for all its files. A name with a lone surrogate, which
+// path::string() cannot convert, is kept in WTF-8: listed, and refused when
+// opened.
 void AddFile(const fs::path& file, FolderWalk& out) {
-  const std::string path = file.string();
-  const std::string name = file.filename().string();
+  const std::string path = TextOfPath(file);
+  const std::string name = TextOfPath(file.filename());
   out.files.Add(std::string_view(path).substr(0, path.size() - name.size()), name);
 }
 
@@ -52,20 +56,21 @@ void Walk(const fs::path& folder, std::string_view suffix, const UnlistableFolde
     std::error_code type_ec;
     if (entry.is_directory(type_ec) && !entry.is_symlink(type_ec)) {
       folders.push_back(entry.path());
-    } else if (!IsLinkToFolder(entry) && EndsWithNoCase(entry.path().filename().string(), suffix)) {
+    } else if (!IsLinkToFolder(entry) &&
+               EndsWithNoCase(TextOfPath(entry.path().filename()), suffix)) {
       AddFile(entry.path(), out);
     }
   }
   if (ec) {
     out.incomplete = true;
-    on_unlistable(folder.string(), ec.message());
+    on_unlistable(TextOfPath(folder), ec.message());
   }
   for (const fs::path& below : folders) Walk(below, suffix, on_unlistable, out);
 }
 
 void WalkFolder(const std::string& path, std::string_view suffix,
                 const UnlistableFolder& on_unlistable, FolderWalk& out) {
-  Walk(path, suffix, on_unlistable, out);
+  Walk(PathFromText(path), suffix, on_unlistable, out);
 }
 #else
 // The walk goes by descriptors: each folder below a PATH is opened from its
@@ -160,10 +165,11 @@ FolderWalk WalkPaths(const std::vector<std::string>& paths, std::string_view suf
   for (const std::string& path : paths) {
     std::error_code ec;
     // A PATH named directly is followed even when it is a link.
-    const fs::file_status status = fs::status(path, ec);
+    const fs::path named = PathFromText(path);
+    const fs::file_status status = fs::status(named, ec);
     if (fs::is_directory(status)) {
       WalkFolder(path, suffix, on_unlistable, out);
-    } else if (fs::exists(status) || fs::exists(fs::symlink_status(path, ec))) {
+    } else if (fs::exists(status) || fs::exists(fs::symlink_status(named, ec))) {
       out.files.Add({}, path);  // a broken link is taken too, and fails to open
     } else {
       out.missing.push_back(path);

@@ -83,6 +83,33 @@ TEST(CodePage, Utf16RoundTrip) {
   EXPECT_EQ(Utf8FromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate
 }
 
+// A Windows file name is any UTF-16 units, lone surrogates included: the
+// walk keeps such a name in WTF-8, which keeps each name apart and is not
+// taken as UTF-8, while whole pairs and other characters give plain UTF-8.
+TEST(CodePage, Wtf8KeepsLoneSurrogatesApart) {
+  struct Case {
+    std::u16string wide;
+    std::string wtf8;
+    bool utf8;
+  };
+  const std::vector<Case> cases = {
+      {u"\u5bb6\u5177\\\u6905\u5b50.iff", "\xE5\xAE\xB6\xE5\x85\xB7\\\xE6\xA4\x85\xE5\xAD\x90.iff",
+       true},
+      {u"\U0001F600.iff", "\xF0\x9F\x98\x80.iff", true},
+      {u"a\xD800.iff", "a\xED\xA0\x80.iff", false},          // a lone high surrogate
+      {u"a\xDC00.iff", "a\xED\xB0\x80.iff", false},          // a lone low surrogate
+      {u"\xDC00\xD800", "\xED\xB0\x80\xED\xA0\x80", false},  // a pair the wrong way round
+      {u"\xD800", "\xED\xA0\x80", false},                    // a high surrogate at the end
+  };
+  for (const Case& c : cases) {
+    const std::string text = Wtf8FromUtf16(c.wide);
+    EXPECT_EQ(text, c.wtf8);
+    EXPECT_EQ(IsUtf8(text), c.utf8) << c.wtf8;
+  }
+  // Names that differ only in their lone surrogates stay two names.
+  EXPECT_NE(Wtf8FromUtf16(u"\xD800.iff"), Wtf8FromUtf16(u"\xD801.iff"));
+}
+
 struct FoldCase_ {
   std::string a, b;
   bool same;
