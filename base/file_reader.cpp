@@ -28,6 +28,9 @@ FileReader::~FileReader() {
 
 OutcomeRecord FileReader::Open(const std::string& path) {
   Close();
+  // Where the 8-bit functions take UTF-8 (the tool), a name that is not
+  // UTF-8 (a walk's WTF-8 name with a lone surrogate) would name another file.
+  if (GetACP() == CP_UTF8 && !IsUtf8(path)) return {Outcome::kCannotOpen, path, kNameNotUnicode};
   return Adopt(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
                path);

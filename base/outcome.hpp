@@ -43,6 +43,9 @@ struct OutcomeRecord {
 // The texts of an object file's rejections, as the message boxes show them;
 // a missing map has a title of its own.
 inline constexpr const char* kNotAnIff = "Not a Valid IFF";
+// The reason a file whose name holds a lone surrogate (found by a walk on
+// Windows, kept in WTF-8) is not opened.
+inline constexpr const char* kNameNotUnicode = "the name is not valid Unicode";
 inline constexpr const char* kNoMapTitle = "No Resource Map!";
 inline constexpr const char* kNoMapText =
     "Future versions will support objects\r\nwithout a Resource Map, however\r\n"
