@@ -221,10 +221,16 @@ UINT EightBitCodePage() {
 std::string ToCodePage(std::string_view utf8) {
   if (utf8.empty()) return {};
   const std::wstring w = Widen(utf8, CP_UTF8, 0);
-  return w.empty() ? ToCp1252(utf8) : Narrow(w, EightBitCodePage());
+  return w.empty() ? ToCp1252(utf8) : Narrow(w, CP_ACP);
 }
 
 std::string FromCodePage(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const std::wstring w = Widen(bytes, CP_ACP, 0);
+  return w.empty() ? FromCp1252(bytes) : Narrow(w, CP_UTF8);
+}
+
+std::string FromSystemCodePage(std::string_view bytes) {
   if (bytes.empty()) return {};
   const std::wstring w = Widen(bytes, EightBitCodePage(), 0);
   return w.empty() ? FromCp1252(bytes) : Narrow(w, CP_UTF8);
@@ -236,7 +242,15 @@ std::string ToCodePage(std::string_view utf8) {
 std::string FromCodePage(std::string_view bytes) {
   return FromCp1252(bytes);
 }
+std::string FromSystemCodePage(std::string_view bytes) {
+  return FromCp1252(bytes);
+}
 #endif
+
+std::string FromSystemCodePage(std::span<const uint8_t> bytes) {
+  return FromSystemCodePage(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 std::string FromCodePage(std::span<const uint8_t> bytes) {
   return FromCodePage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -19,10 +19,16 @@ std::string ToCodePage(std::string_view utf8);
 
 // 8-bit text to UTF-8. Every byte gives one character: the five bytes that
 // Windows-1252 leaves unassigned map to the control characters of the same
-// value. Object files' text and the platform functions' results both come
-// this way.
+// value. The platform functions' results come this way.
 std::string FromCodePage(std::string_view bytes);
 std::string FromCodePage(std::span<const uint8_t> bytes);
+
+// The object files' 8-bit text to UTF-8, as FromCodePage but always in the
+// system's 8-bit code page: in a program whose manifest makes UTF-8 its code
+// page (the tool on Windows), where the platform functions' text is UTF-8,
+// the text of the files is still in the system's page.
+std::string FromSystemCodePage(std::string_view bytes);
+std::string FromSystemCodePage(std::span<const uint8_t> bytes);
 
 // One UTF-16 code unit to its Windows-1252 byte, or '?' when it has none.
 char Cp1252FromUnit(char16_t unit);

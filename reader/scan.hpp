@@ -33,7 +33,7 @@ inline bool Found(FileReader& file, int64_t at) {
 // The text of the bytes [begin, end), at most `limit` bytes of it, decoded.
 inline std::string Text(FileReader& file, int64_t begin, int64_t end, int64_t limit) {
   if (end <= begin) return {};
-  return FromCodePage(file.Bytes(begin, std::min(end - begin, limit)));
+  return FromSystemCodePage(file.Bytes(begin, std::min(end - begin, limit)));
 }
 
 }  // namespace vellmora::scan
