@@ -15,7 +15,7 @@ namespace vellmora::cli {
 namespace {
 
 // A file's share of the page from its rows: each distinct thumbnail once.
-index::IndexResult<CatalogueFile> FileFromIndex(SQLite::Database& db,
+index::IndexResult<CatalogueFile> FileFromIndex(index::Database& db,
                                                 const index::ListedFile& listed) {
   const Outcome outcome = OutcomeNamed(listed.status);
   CatalogueFile file{listed.path,

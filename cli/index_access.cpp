@@ -25,8 +25,7 @@ OpenedIndex OpenIndexFor(const std::string& command, const std::string& db, inde
     return opened;
   }
   opened.path = *path;
-  index::IndexResult<std::unique_ptr<SQLite::Database>> result =
-      index::OpenIndex(opened.path, mode);
+  index::IndexResult<std::unique_ptr<index::Database>> result = index::OpenIndex(opened.path, mode);
   if (result.ok()) {
     opened.db = std::move(result.value());
   } else {

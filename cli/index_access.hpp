@@ -3,8 +3,6 @@
 // Opening the index for a command: the --db path or the default one, and the
 // message and exit status when it cannot be used.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -12,13 +10,14 @@
 
 #include "index/index_database.hpp"
 #include "index/index_result.hpp"
+#include "index/sqlite.hpp"
 
 namespace vellmora::cli {
 
 struct OpenedIndex {
   std::string path;
-  std::unique_ptr<SQLite::Database> db;  // null when it could not be opened
-  int status = 0;                        // the exit status then
+  std::unique_ptr<index::Database> db;  // null when it could not be opened
+  int status = 0;                       // the exit status then
 };
 
 // The --db path `db`, or the default one when it is empty; nullopt, with the

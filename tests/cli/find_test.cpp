@@ -1,12 +1,12 @@
 // `vellmora find` and `vellmora duplicates` on a small index: words as word
 // prefixes in any case, the user's text never read as FTS5 syntax, the room
 // and type filters, the orders; planted copies and objects held twice.
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "index/sqlite.hpp"
 #include "reader/resources.hpp"
 #include "tests/cli/index_commands_fixture.hpp"
 
@@ -213,8 +213,8 @@ TEST_F(FindTest, AReadThatFailsIsSaidWithThePath) {
   const std::string broken = folder_->path() + "/broken.sqlite";
   std::filesystem::copy_file(db_, broken, std::filesystem::copy_options::overwrite_existing);
   {
-    SQLite::Database db(broken, SQLite::OPEN_READWRITE);
-    db.exec("DROP TABLE objects");
+    index::Database db(broken, SQLITE_OPEN_READWRITE);
+    db.Exec("DROP TABLE objects");
   }
   const std::string said = "cannot read " + broken + ": no such table: objects\n";
 

@@ -92,7 +92,7 @@ inline index::UpdateCounts CountsOf(const index::IndexResult<index::UpdateReport
 // per object with everything the index tells of it. The failure's message
 // when the index cannot be read.
 inline std::string Found(const std::string& db, const std::vector<std::string>& words) {
-  index::IndexResult<std::unique_ptr<SQLite::Database>> opened =
+  index::IndexResult<std::unique_ptr<index::Database>> opened =
       index::OpenIndex(db, index::OpenMode::kRead);
   if (!opened.ok()) return "cannot read: " + opened.failure().message;
   index::ObjectQuery query;

@@ -128,7 +128,7 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
 
   auto opened = index::OpenIndex(db_, index::OpenMode::kRead);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
-  std::unique_ptr<SQLite::Database>& db = opened.value();
+  std::unique_ptr<index::Database>& db = opened.value();
   for (const Words& words : all_words) {
     for (const Filter& filter : filters) {
       std::vector<Expected> matching;
@@ -197,7 +197,7 @@ TEST(SearchWords, AWordFindsTheWordsItBeginsWhetherFewOrMany) {
   ASSERT_TRUE(Update({tree}, db_path).ok());
   auto opened = index::OpenIndex(db_path, index::OpenMode::kRead);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
-  std::unique_ptr<SQLite::Database>& db = opened.value();
+  std::unique_ptr<index::Database>& db = opened.value();
 
   struct Case {
     std::string word;
