@@ -203,7 +203,8 @@ TEST_F(IndexFileTest, AnIndexOfSchemaOneGetsTodaysWordsTableOnItsNextRun) {
     EXPECT_EQ(version(), index::kSchemaVersion);
     EXPECT_NE(words_table().find("prefix='1'"), std::string::npos);
     EXPECT_NE(words_table().find("detail=none"), std::string::npos);
-    EXPECT_EQ(index::Database(Db()).QueryText("SELECT group_concat(path) FROM roots"), Tree())
+    EXPECT_EQ(index::Database(Db()).QueryText("SELECT group_concat(path) FROM roots"),
+              AsIndexed(Tree()))
         << "the run did not keep its root";
     for (size_t i = 0; i < searches.size(); ++i) {
       EXPECT_EQ(Found(Db(), searches[i]), answers[i]) << "renewed table: " << searches[i][0];

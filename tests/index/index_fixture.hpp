@@ -54,6 +54,16 @@ inline fixture::Bytes FurnitureFile(const std::vector<Furniture>& items) {
   return fixture::ObjectFile(objects, catalogs, bitmaps);
 }
 
+// The path that the index keeps for the file or folder at `path`: as the
+// walk names it, with the system's separators (Windows: "\\" throughout).
+inline std::string AsIndexed(const std::string& path) {
+#ifdef _WIN32
+  return std::filesystem::path(path).lexically_normal().string();
+#else
+  return path;
+#endif
+}
+
 // A tree of object files and an index beside it, in a folder of the test's.
 class IndexedTree : public ::testing::Test {
  protected:

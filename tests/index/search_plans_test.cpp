@@ -82,7 +82,7 @@ class SearchPlansTest : public ::testing::Test {
         items.push_back(f);
         const bool twelve = std::to_string(number).starts_with("12");
         objects_->push_back(
-            {f.name, f.price, f.room, f.type, tree + "/" + file, i, fine, rare, twelve});
+            {f.name, f.price, f.room, f.type, AsIndexed(tree + "/" + file), i, fine, rare, twelve});
       }
       ASSERT_TRUE(fixture::WriteFile(tree + "/" + file, FurnitureFile(items)));
     }
