@@ -76,10 +76,16 @@ void FileReader::Fill(int64_t block_start) {
 #else
 
 OutcomeRecord FileReader::Open(const std::string& path) {
+  return OpenAt(AT_FDCWD, path.c_str(), true, path);
+}
+
+OutcomeRecord FileReader::OpenAt(int folder, const char* name, bool follow_link,
+                                 const std::string& path) {
   Close();
   // O_NONBLOCK keeps a FIFO or device at the path from blocking the open;
   // only regular files are accepted afterwards.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_link ? 0 : O_NOFOLLOW);
+  int fd = ::openat(folder, name, flags);
   if (fd < 0) return {Outcome::kCannotOpen, path, LastSystemReason()};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -35,6 +35,12 @@ class FileReader {
   void Close();
   bool IsOpen() const { return handle_ != kNoHandle || in_memory_; }
   int64_t Size() const { return size_; }
+#ifndef _WIN32
+  // Opens the file `name` inside the folder open as the descriptor `folder`
+  // (AT_FDCWD: the working folder), refusing a symbolic link unless
+  // `follow_link`; the outcome names the file `path`.
+  OutcomeRecord OpenAt(int folder, const char* name, bool follow_link, const std::string& path);
+#endif
 #ifdef _WIN32
   // Open by the file's wide-character name, which holds every name the
   // system can; an 8-bit name holds only what the ANSI code page can.

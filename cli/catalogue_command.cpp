@@ -11,7 +11,6 @@
 #ifdef VELLMORA_WITH_INDEX
 #include "cli/index_commands.hpp"
 #endif
-#include "cli/object_pictures.hpp"
 #include "cli/picture_pass.hpp"
 #include "cli/progress_line.hpp"
 #include "walk/parallel_pass.hpp"
@@ -32,9 +31,11 @@ int RunCatalogue(const CatalogueOptions& options, std::ostream& /*out*/, std::os
   ProgressLine progress(options.pass.ProgressOut(), files.size());
   CataloguePage page;
   bool all_loaded = !walk->incomplete;
-  walk::ParallelPass<CatalogueFile>(
+  walk::ParallelPass<CatalogueFile, walk::FileOpener>(
       files.size(), options.pass.Jobs(),
-      [&](size_t i) { return PrepareCatalogueFile(ReadObjectPictures(files[i])); },
+      [&](walk::FileOpener& opener, size_t i) {
+        return PrepareCatalogueFile(ReadWalkedFile(opener, files, i));
+      },
       [&](size_t i, const CatalogueFile& file) {
         all_loaded = all_loaded && file.loaded;
         page.Add(file);

@@ -1,6 +1,7 @@
-// vellmora find [WORDS...] [--room R] [--type T] [--sort name|price|file]
+// vellmora find [WORDS...] [--room R] [--type T] [--sort [-]match|name|price|file]
 // [--limit N] [--format table|ndjson|csv] [--db FILE]: the objects of the
-// index that match, from the index alone.
+// index that match, from the index, leaving out those whose file has
+// changed since the index read it.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -42,7 +43,8 @@ std::string Mistake(index::QueryPart wrong, const FindOptions& options) {
       return "--type " + Printable(options.type) + " is none of " +
              QuotedList(FlagChoices(FlagByte::kType));
     case index::QueryPart::kSort:
-      return "--sort " + Printable(options.sort) + " is none of " + QuotedList(index::kSortNames);
+      return "--sort " + Printable(options.sort) + " is none of " + QuotedList(index::kSortNames) +
+             ", with " + index::kDescending + " before it or not";
     case index::QueryPart::kLimit:
       return "--limit " + Printable(options.limit) + " is not a whole number from 0";
     case index::QueryPart::kWords:
@@ -109,8 +111,14 @@ int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     text.clear();
   };
+  index::FilesAsIndexed files;
+  int64_t left_out = 0;
   const index::IndexResult<int64_t> done =
       index::FindAndCountObjects(*opened.db, query, [&](const index::FoundObject& found) {
+        if (!files.Unchanged(found)) {
+          ++left_out;
+          return;
+        }
         if (options.format == "ndjson") {
           AppendNdjson(text, found);
         } else if (options.format == "csv") {
@@ -128,11 +136,15 @@ int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
     err << "vellmora find: cannot write the output\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
+  if (left_out > 0) {
+    err << "vellmora find: " << left_out << (left_out == 1 ? " object" : " objects")
+        << " left out: their files changed since the last index; run vellmora index\n";
+  }
   if (done.value() == 0) {
     err << "vellmora find: no object matches\n";
   } else if (options.count_line && options.words.empty() && options.room.empty() &&
              options.type.empty()) {
-    err << CountLine(done.value());
+    err << CountLine(done.value() - left_out);
   }
   return ExitStatusFor(Ending::kDone);
 }
@@ -156,10 +168,12 @@ void AddFindCommand(CLI::App& app, std::function<int()>& run) {
                           "prints them, for objects of all of them");
   command
       ->add_option("--sort", options->sort,
-                   "name (default: by name, any letter case), price (lowest first) or file (by "
-                   "path, then the objects in their order in the file)")
-      ->check(CLI::IsMember(
-          std::vector<std::string>(index::kSortNames.begin(), index::kSortNames.end())));
+                   "match (default: with WORDS, the objects named WORDS first, then those whose "
+                   "name starts with them, then the rest, each by name; without, by name), name "
+                   "(by name, any letter case), price (lowest first) or file (by path, then the "
+                   "objects in their order in the file); a leading - for the other end first "
+                   "(--sort=-price: the highest price first)")
+      ->type_name("ORDER");
   command->add_option("--limit", options->limit, "At most N objects (a whole number from 0)")
       ->type_name("INT");
   command

@@ -47,10 +47,8 @@ int Failed(const index::IndexFailure& failure, std::ostream& err) {
 // A file the index holds as not loaded: its path, the index's name for how
 // it was read (as `find` and the web app give it) and the system's reason.
 void TellRejected(const index::RejectedFile& file, std::ostream& err) {
-  err << "vellmora index: rejected " << Printable(file.path) << " (" << OutcomeName(file.outcome)
-      << ")";
-  if (!file.reason.empty()) err << ": " << Printable(file.reason);
-  err << "\n";
+  err << "vellmora index: rejected "
+      << FileLine(file.path, std::string(OutcomeName(file.outcome)), file.reason) << "\n";
 }
 
 // Whether `outcome` says the file is no object file, which a collection's
@@ -105,6 +103,11 @@ int TellIndexRun(const index::IndexResult<index::UpdateReport>& run, std::ostrea
     return ExitStatusFor(Ending::kWriteFailed);
   }
   return ExitStatusFor(RunEnding(report));
+}
+
+std::string FileLine(const std::string& path, const std::string& status,
+                     const std::string& reason) {
+  return Printable(path) + " (" + status + ")" + (reason.empty() ? "" : ": " + Printable(reason));
 }
 
 int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err) {

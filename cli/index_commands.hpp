@@ -36,7 +36,7 @@ struct FindOptions {
   std::vector<std::string> words;
   std::string room;
   std::string type;
-  std::string sort = "name";
+  std::string sort;   // empty: the best matches first
   std::string limit;  // empty: every match
   std::string format = "table";
   std::string db;
@@ -52,12 +52,24 @@ struct DuplicatesOptions {
 };
 int RunDuplicates(const DuplicatesOptions& options, std::ostream& out, std::ostream& err);
 
+struct FilesOptions {
+  bool rejected = false;  // only the files not loaded
+  std::string format = "table";
+  std::string db;
+};
+int RunFiles(const FilesOptions& options, std::ostream& out, std::ostream& err);
+
+// A file of the index as `index` names a rejected one and `files` lists
+// them: PATH (STATUS), and ": REASON" when the system gave a reason.
+std::string FileLine(const std::string& path, const std::string& status, const std::string& reason);
+
 // Writes the catalogue page of everything the index at `db` holds.
 int RunCatalogueFromIndex(const std::string& db, const std::string& page, std::ostream& err);
 
 void AddIndexCommand(CLI::App& app, std::function<int()>& run);
 void AddFindCommand(CLI::App& app, std::function<int()>& run);
 void AddDuplicatesCommand(CLI::App& app, std::function<int()>& run);
+void AddFilesCommand(CLI::App& app, std::function<int()>& run);
 
 // The --db option of the commands over the index.
 void AddDbOption(CLI::App& command, std::string& db);

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   vellmora::cli::AddIndexCommand(app, run);
   vellmora::cli::AddFindCommand(app, run);
   vellmora::cli::AddDuplicatesCommand(app, run);
+  vellmora::cli::AddFilesCommand(app, run);
 #endif
 #ifdef VELLMORA_WITH_SERVE
   vellmora::cli::AddServeCommand(app, run);

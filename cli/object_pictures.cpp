@@ -8,4 +8,8 @@ ObjectFile ReadObjectPictures(const std::string& path) {
   return ReadObjectFileAt(path, &PlatformPictureLoader());
 }
 
+ObjectFile ReadObjectPictures(FileReader& file, const OutcomeRecord& opened) {
+  return ReadOpenedObjectFile(file, opened, &PlatformPictureLoader());
+}
+
 }  // namespace vellmora::cli

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/object_pictures.hpp"
 #include "cli/progress_line.hpp"
 #include "walk/parallel_pass.hpp"
 
@@ -38,6 +39,12 @@ std::optional<walk::FolderWalk> WalkForCommand(const std::string& command,
     err << "vellmora " << command << ": " << Printable(path) << ": No such file or directory\n";
   }
   return std::nullopt;
+}
+
+ObjectFile ReadWalkedFile(walk::FileOpener& opener, const walk::PathList& files, size_t i) {
+  FileReader file;
+  const OutcomeRecord opened = opener.Open(files, i, file);
+  return ReadObjectPictures(file, opened);
 }
 
 std::string Printable(std::string text) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "reader/object_file.hpp"
+#include "walk/file_opener.hpp"
 #include "walk/folder_walk.hpp"
 
 namespace vellmora::cli {
@@ -33,6 +35,10 @@ void AddPassOptions(CLI::App& command, PassOptions& options);
 std::optional<walk::FolderWalk> WalkForCommand(const std::string& command,
                                                const std::vector<std::string>& paths,
                                                std::ostream& err);
+
+// Reads the file at `i` of a walk's `files` (ReadObjectPictures), opened by
+// `opener`, the opener of the thread that reads it.
+ObjectFile ReadWalkedFile(walk::FileOpener& opener, const walk::PathList& files, size_t i);
 
 // A name from the disk, made safe to print on a terminal.
 std::string Printable(std::string text);

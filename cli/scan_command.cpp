@@ -12,7 +12,6 @@
 #include "cli/commands.hpp"
 #include "cli/csv.hpp"
 #include "cli/file_printers.hpp"
-#include "cli/object_pictures.hpp"
 #include "cli/picture_pass.hpp"
 #include "cli/progress_line.hpp"
 #include "walk/folder_walk.hpp"
@@ -29,8 +28,7 @@ struct FileResult {
   bool loaded = false;
 };
 
-FileResult ScanFile(const std::string& path, const std::string& format) {
-  const ObjectFile file = ReadObjectPictures(path);
+FileResult ScanFile(const ObjectFile& file, const std::string& format) {
   FileResult result;
   result.loaded = file.Loaded();
   result.objects = file.objects.size();
@@ -60,9 +58,11 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   ProgressLine progress(options.pass.ProgressOut(), walk.files.size());
   bool all_loaded = !walk.incomplete;
   size_t objects = 0;
-  walk::ParallelPass<FileResult>(
+  walk::ParallelPass<FileResult, walk::FileOpener>(
       walk.files.size(), options.pass.Jobs(),
-      [&](size_t i) { return ScanFile(walk.files[i], options.format); },
+      [&](walk::FileOpener& opener, size_t i) {
+        return ScanFile(ReadWalkedFile(opener, walk.files, i), options.format);
+      },
       [&](size_t i, FileResult result) {
         if (json_array) write(i == 0 ? "\n" : ",\n");
         write(result.text);

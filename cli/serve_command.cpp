@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,6 +26,7 @@
 #include "pictures/platform_loader.hpp"
 #include "serve/app_server.hpp"
 #include "serve/forwarding_page.hpp"
+#include "serve/request_guard.hpp"
 #include "serve/token.hpp"
 #include "walk/parallel_pass.hpp"
 
@@ -37,6 +40,49 @@ bool IsLoopback(const std::string& address) {
   in_addr v4{};
   if (inet_pton(AF_INET, address.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
   return address.empty() || address == "::1" || address == "localhost";
+}
+
+// The addresses of this machine's network interfaces other than loopback,
+// IPv4 first: the names another machine reaches a server listening on
+// every address by.
+std::vector<std::string> MachineAddresses() {
+  std::vector<std::string> v4, v6;
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) != 0) return v4;
+  for (const ifaddrs* at = interfaces; at != nullptr; at = at->ifa_next) {
+    if (at->ifa_addr == nullptr) continue;
+    char text[INET6_ADDRSTRLEN] = {};
+    const int family = at->ifa_addr->sa_family;
+    if (family == AF_INET) {
+      const auto* v4_address = reinterpret_cast<const sockaddr_in*>(at->ifa_addr);
+      inet_ntop(AF_INET, &v4_address->sin_addr, text, sizeof text);
+      if (!IsLoopback(text)) v4.emplace_back(text);
+    } else if (family == AF_INET6) {
+      const auto* v6_address = reinterpret_cast<const sockaddr_in6*>(at->ifa_addr);
+      // A link-local address needs its interface named, which no Host can.
+      if (IN6_IS_ADDR_LOOPBACK(&v6_address->sin6_addr) ||
+          IN6_IS_ADDR_LINKLOCAL(&v6_address->sin6_addr)) {
+        continue;
+      }
+      inet_ntop(AF_INET6, &v6_address->sin6_addr, text, sizeof text);
+      v6.emplace_back(text);
+    }
+  }
+  freeifaddrs(interfaces);
+  v4.insert(v4.end(), v6.begin(), v6.end());
+  return v4;
+}
+
+// The names the server answers to beside the loopback ones and the
+// listening address: those the user allows, and when it listens on every
+// address, the machine's own addresses after them.
+std::vector<std::string> ServedNames(const ServeOptions& options) {
+  std::vector<std::string> names = options.allow_hosts;
+  if (serve::ListensEverywhere(options.listen)) {
+    const std::vector<std::string> own = MachineAddresses();
+    names.insert(names.end(), own.begin(), own.end());
+  }
+  return names;
 }
 
 constexpr const char* kOpenByHand = "; open the address above by hand\n";
@@ -119,6 +165,13 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
       return ExitStatusFor(Ending::kMissingInput);
     }
   }
+  for (const std::string& name : options.allow_hosts) {
+    if (!serve::IsHostName(name)) {
+      err << "vellmora serve: --allow-host " << Printable(name)
+          << " is no host name or address (without a port)\n";
+      return ExitStatusFor(Ending::kUsage);
+    }
+  }
   // With PATHs the index may be made now; without, it must be there.
   OpenedIndex opened =
       OpenIndexFor("serve", options.db,
@@ -142,6 +195,7 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
   serve::ServerOptions server_options;
   server_options.db = opened.path;
   server_options.listen = options.listen;
+  server_options.names = ServedNames(options);
   server_options.port = options.port;
   server_options.token = serve::NewToken();
   serve::IndexProgress progress;
@@ -159,7 +213,10 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
   }
   if (!IsLoopback(options.listen)) {
     err << "vellmora serve: listening on " << Printable(options.listen)
-        << ": the collection is reachable from other machines (with the token)\n";
+        << ": the collection is reachable from other machines (with the token), by the "
+           "names it answers to: "
+        << (serve::ListensEverywhere(options.listen) ? "the machine's addresses" : "this address")
+        << " and those of --allow-host\n";
   }
   std::unique_ptr<serve::ForwardingPage> page;  // removed when the server ends
   if (options.open) {
@@ -201,6 +258,13 @@ void AddServeCommand(CLI::App& app, std::function<int()>& run) {
   command->add_option("--listen", options->listen,
                       "The address to listen on (default: a random one of 127.0.0.0/8, this "
                       "machine only, that no other local server shares with its cookie)");
+  command
+      ->add_option("--allow-host", options->allow_hosts,
+                   "A name of this machine, or an address, that other machines reach the "
+                   "server by (the Host their browsers send; no port); repeatable. The "
+                   "server answers only to 127.0.0.1, localhost, the --listen address (with "
+                   "0.0.0.0 or ::, the machine's addresses) and these")
+      ->type_name("NAME");
   command->add_flag("--open", options->open, "Open the address in the desktop's browser");
   command->add_flag("--quiet", options->quiet, "Nothing on stderr but errors");
   command->callback(

@@ -1,8 +1,8 @@
 #pragma once
 
-// vellmora serve [PATH...] [--db FILE] [--port N] [--listen ADDRESS] [--open]
-// [--quiet]: the catalogue as a local web app over the collection index
-// (Linux builds with cpp-httplib).
+// vellmora serve [PATH...] [--db FILE] [--port N] [--listen ADDRESS]
+// [--allow-host NAME]... [--open] [--quiet]: the catalogue as a local web app over the collection
+// index (Linux builds with cpp-httplib).
 
 #include <CLI/CLI.hpp>
 #include <functional>
@@ -17,7 +17,10 @@ struct ServeOptions {
   std::string db;                  // empty: the default index
   int port = 0;                    // 0: a free port
   std::string listen;              // empty: a loopback address of the server's own
-  bool open = false;               // open the address in the desktop's browser
+  // Other names of this machine that other machines reach it by (the Host
+  // their browsers send).
+  std::vector<std::string> allow_hosts;
+  bool open = false;  // open the address in the desktop's browser
   bool quiet = false;
 };
 

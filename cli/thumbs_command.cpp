@@ -60,9 +60,8 @@ Outputs PicturesToWrite(const ObjectFile& file, bool all) {
 }
 
 // Writes one file's pictures into its own folder, `folder_name` inside `out`.
-FileExport Export(const std::string& path, const OutputFolder& out, const std::string& folder_name,
+FileExport Export(const ObjectFile& file, const OutputFolder& out, const std::string& folder_name,
                   bool all) {
-  const ObjectFile file = ReadObjectPictures(path);
   FileExport result;
   result.loaded = file.Loaded();
   result.objects = file.objects.size();
@@ -129,9 +128,11 @@ int RunThumbs(const ThumbsOptions& options, std::ostream& /*out*/, std::ostream&
   bool all_fine = !walk->incomplete;
   size_t objects = 0;
   try {
-    walk::ParallelPass<FileExport>(
+    walk::ParallelPass<FileExport, walk::FileOpener>(
         files.size(), options.pass.Jobs(),
-        [&](size_t i) { return Export(files[i], out, folders[i], options.all); },
+        [&](walk::FileOpener& opener, size_t i) {
+          return Export(ReadWalkedFile(opener, files, i), out, folders[i], options.all);
+        },
         [&](size_t i, const FileExport& result) {
           if (result.write_failed) {
             progress.Clear();

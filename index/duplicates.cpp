@@ -64,7 +64,7 @@ std::vector<SameFiles> SameFileGroups(Database& db) {
     std::string path = s.Text(5);
     // A name that is gone or has changed since the index read it is no
     // copy anyone should delete on the index's word.
-    if (StampOf(path) != indexed) continue;
+    if (!StandsAsIndexed(path, indexed)) continue;
     AddName(groups.back(), identities, {indexed.device, indexed.inode}, std::move(path));
   }
   close_last();

@@ -8,6 +8,7 @@
 
 #include "index/index_writer.hpp"
 #include "index/indexed_file.hpp"
+#include "walk/file_opener.hpp"
 #include "walk/folder_walk.hpp"
 #include "walk/parallel_pass.hpp"
 
@@ -113,20 +114,17 @@ class UpdateRun {
   bool ReadChanged(const walk::FolderWalk& walk, const std::vector<Pending>& pending) {
     IndexReadLookup lookup(db_path_);
     try {
-      walk::ParallelPass<IndexedFile>(
+      walk::ParallelPass<IndexedFile, walk::FileOpener>(
           pending.size(), options_.jobs,
-          [&](size_t k) {
-            // The stamp as the file stands when it is read, not as planned.
-            const std::string path = walk.files[pending[k].file];
-            return PrepareFile(path, StampOf(path).value_or(FileStamp{}), lookup,
-                               options_.pictures);
+          [&](walk::FileOpener& opener, size_t k) {
+            return ReadWalked(opener, walk, pending[k].file, lookup);
           },
           [&](size_t k, IndexedFile file) {
             // Asked before the file is written too: a file read once the
             // caller wants the run to end (its decoder failed, say) is
             // not to be kept.
             if (stop_ && stop_()) StopHere();
-            Store(file, pending[k]);
+            Store(file, pending[k], walk);
             step_.objects += file.file.objects.size();
             Tell(k + 1);
             if (k + 1 == options_.stop_after || (stop_ && stop_())) StopHere();
@@ -149,11 +147,23 @@ class UpdateRun {
     if (progress_.step) progress_.step(step_);
   }
 
-  void Store(IndexedFile& file, const Pending& pending) {
+  // Reads the file at `i` of the walk, opened by `opener` (the reading
+  // thread's), with the stamp as the file stands when it is read, not as
+  // planned.
+  IndexedFile ReadWalked(walk::FileOpener& opener, const walk::FolderWalk& walk, size_t i,
+                         IndexLookup& lookup) {
+    const FileStamp stamp = StampOf(walk.files[i]).value_or(FileStamp{});
+    FileReader reader;
+    const OutcomeRecord opened = opener.Open(walk.files, i, reader);
+    return PrepareFile(reader, opened, stamp, lookup, options_.pictures);
+  }
+
+  void Store(IndexedFile& file, const Pending& pending, const walk::FolderWalk& walk) {
     if (!writer_.Put(file)) {
       // The file with the same bytes was replaced meanwhile: read this one.
       NoLookup none;
-      file = PrepareFile(file.path, file.stamp, none, options_.pictures);
+      walk::FileOpener opener;
+      file = ReadWalked(opener, walk, pending.file, none);
       writer_.Put(file);
     }
     const StoredFile stored =

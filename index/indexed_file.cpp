@@ -84,6 +84,10 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 }
 #endif
 
+bool StandsAsIndexed(const std::string& path, const FileStamp& indexed) {
+  return StampOf(path) == indexed;
+}
+
 Sha256Digest PictureHash(const Picture& picture) {
   Sha256Hasher hasher;
   const uint32_t size[2] = {static_cast<uint32_t>(picture.width),
@@ -94,15 +98,15 @@ Sha256Digest PictureHash(const Picture& picture) {
   return hasher.Finish();
 }
 
-IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup,
-                        PictureLoader* pictures) {
+IndexedFile PrepareFile(FileReader& reader, const OutcomeRecord& opened, const FileStamp& stamp,
+                        IndexLookup& lookup, PictureLoader* pictures) {
+  const std::string& path = opened.path;
   IndexedFile out;
   out.path = path;
   out.stamp = stamp;
-  FileReader reader;
-  if (OutcomeRecord opened = reader.Open(path); !opened.ok()) {
+  if (!opened.ok()) {
     out.file.path = path;
-    out.file.outcome = std::move(opened);
+    out.file.outcome = opened;
     return out;
   }
   std::vector<uint8_t> bytes;
@@ -124,6 +128,13 @@ IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLo
   }
   EncodeShownPictures(out, lookup);
   return out;
+}
+
+IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup,
+                        PictureLoader* pictures) {
+  FileReader reader;
+  const OutcomeRecord opened = reader.Open(path);
+  return PrepareFile(reader, opened, stamp, lookup, pictures);
 }
 
 }  // namespace vellmora::index

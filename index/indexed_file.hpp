@@ -30,6 +30,11 @@ struct FileStamp {
 // nullopt when it cannot be had.
 std::optional<FileStamp> StampOf(const std::string& path);
 
+// Whether the file at `path` stands on the disk as the index read it: there,
+// with the stamp `indexed`. A file gone or changed since holds what the
+// index does not say.
+bool StandsAsIndexed(const std::string& path, const FileStamp& indexed);
+
 struct IndexedPicture {
   Sha256Digest hash{};  // of the width, height and pixels
   int width = 0;
@@ -58,10 +63,14 @@ class IndexLookup {
   virtual bool HasPicture(const Sha256Digest& hash) = 0;
 };
 
-// Reads the file at `path` once: its bytes' digest, then either the file of
-// the index with the same bytes or the model with every picture decoded by
-// `pictures` (as ReadObjectFile takes it: null decodes none) and each
+// Reads the file that `reader` has just opened (`opened` the outcome of that
+// open, which names the file) once: its bytes' digest, then either the file
+// of the index with the same bytes or the model with every picture decoded
+// by `pictures` (as ReadObjectFile takes it: null decodes none) and each
 // picture shown encoded once (unless the index has it).
+IndexedFile PrepareFile(FileReader& reader, const OutcomeRecord& opened, const FileStamp& stamp,
+                        IndexLookup& lookup, PictureLoader* pictures);
+// The same for the file at `path`, opened by its path.
 IndexedFile PrepareFile(const std::string& path, const FileStamp& stamp, IndexLookup& lookup,
                         PictureLoader* pictures);
 

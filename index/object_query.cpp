@@ -97,7 +97,9 @@ std::variant<ObjectQuery, QueryPart> ReadQuery(const QueryText& text, const Quer
     if (!query.type) return QueryPart::kType;
   }
   if (!text.sort.empty()) {
-    const std::optional<SortOrder> sort = SortNamed(text.sort);
+    query.descending = text.sort.front() == kDescending;
+    const std::optional<SortOrder> sort =
+        SortNamed(query.descending ? text.sort.substr(1) : text.sort);
     if (!sort) return QueryPart::kSort;
     query.sort = *sort;
   }

@@ -19,10 +19,16 @@
 
 namespace vellmora::index {
 
-enum class SortOrder { kName, kPrice, kFile };
+// The orders of a search's matches. kMatch, the default, puts the best
+// matches of the words first: the objects whose name is the words, then
+// those whose name starts with them, then the rest, each part by name;
+// without words it is kName.
+enum class SortOrder { kName, kPrice, kFile, kMatch };
 
-// The names of the orders, in SortOrder's order.
-inline constexpr std::array<std::string_view, 3> kSortNames = {"name", "price", "file"};
+// The names of the orders, in SortOrder's order. A name with kDescending
+// before it is that order from its other end.
+inline constexpr std::array<std::string_view, 4> kSortNames = {"name", "price", "file", "match"};
+inline constexpr char kDescending = '-';
 
 struct ObjectQuery {
   std::vector<std::string> words;
@@ -30,7 +36,10 @@ struct ObjectQuery {
   // objects whose byte has no bit set; nullopt for any.
   std::optional<uint8_t> room;
   std::optional<uint8_t> type;
-  SortOrder sort = SortOrder::kName;
+  SortOrder sort = SortOrder::kMatch;
+  // The order's first key from its other end (the highest price first); its
+  // ties still in their usual order.
+  bool descending = false;
   int64_t limit = -1;  // -1: every match
   int64_t offset = 0;
   std::optional<int64_t> file_id;  // only the objects of this file
@@ -43,7 +52,7 @@ struct QueryText {
   // the tool's table prints an object's rooms.
   std::string room;
   std::string type;
-  std::string sort;  // a name of kSortNames
+  std::string sort;  // a name of kSortNames, kDescending before it or not
   std::string offset;
   std::string limit;
 };
@@ -71,7 +80,8 @@ inline constexpr int64_t kFurthestOffset = int64_t{1} << 48;
 
 // The search that `text` writes, or the piece of it that the search does
 // not take: words longer than the bounds allow; a room or type that is no
-// text of FlagChoices; a sort that is no name of kSortNames; an offset or
+// text of FlagChoices; a sort that is no name of kSortNames (with or
+// without kDescending before it); an offset or
 // limit that is not a whole number written in decimal digits alone, or an
 // offset past kFurthestOffset. A limit past the bounds' most, however many
 // digits it has, is that most.

@@ -1,5 +1,9 @@
 #include "index/object_search.hpp"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "index/match_set.hpp"
@@ -19,8 +23,10 @@ enum class Matches { kAll, kFew, kMany };
 // The objects that match, listed with their file and picture or counted:
 // the filters, and the words' clause only when there are words.
 std::string Columns() {
-  return "SELECT f.path, " + ObjectColumns("o.") + ", p.width, p.height ";
+  return "SELECT f.path, f.size, f.mtime_ns, f.device, f.inode, " + ObjectColumns("o.") +
+         ", p.width, p.height ";
 }
+constexpr int kObjectColumnsAt = 5;
 constexpr const char* kDetails =
     "JOIN files f ON f.id = o.file_id LEFT JOIN pictures p ON p.hash = o.picture_hash ";
 constexpr const char* kCounted = "SELECT count(*) FROM objects o ";
@@ -43,16 +49,78 @@ constexpr const char* kMatchedFunction = "vellmora_matched";
 // More matches than this and a search walks the objects in order.
 constexpr int64_t kManyMatchesFrom = 1000;
 
-std::string OrderBy(SortOrder sort) {
-  switch (sort) {
-    case SortOrder::kPrice:
-      return "ORDER BY o.price, o.name COLLATE NOCASE, f.path, o.idx ";
-    case SortOrder::kFile:
-      return "ORDER BY f.path, o.idx ";
-    case SortOrder::kName:
+// The best matches first: the objects whose names start with the search's
+// words, in any letter case (?7 and ?8 bound those names: NamesStartingBelow),
+// then the others, each part in name order. Each part is a walk of the name
+// index of its own (a range of it, and the rest), so that a page of a broad
+// search still stops after the page; a statement that ranked the parts in
+// one order sorted every match (a tenth of a second for 21,000 objects,
+// against 5 ms).
+enum class Part { kEvery, kNameStarts, kOthers };
+
+const char* PartClause(Part part) {
+  switch (part) {
+    case Part::kNameStarts:
+      return "AND o.name COLLATE NOCASE >= ?7 AND o.name COLLATE NOCASE < ?8 ";
+    case Part::kOthers:
+      return "AND (o.name COLLATE NOCASE < ?7 OR o.name COLLATE NOCASE >= ?8) ";
+    case Part::kEvery:
       break;
   }
-  return "ORDER BY o.name COLLATE NOCASE, f.path, o.idx ";
+  return "";
+}
+
+// The order of a search without words, or by another key than the match:
+// the first key from its other end when descending, ties as usual.
+std::string OrderBy(SortOrder sort, bool descending) {
+  const char* direction = descending ? " DESC" : "";
+  switch (sort) {
+    case SortOrder::kPrice:
+      return std::string("ORDER BY o.price") + direction +
+             ", o.name COLLATE NOCASE, f.path, o.idx ";
+    case SortOrder::kFile:
+      return std::string("ORDER BY f.path") + direction + ", o.idx ";
+    case SortOrder::kName:
+    case SortOrder::kMatch:
+      break;
+  }
+  return std::string("ORDER BY o.name COLLATE NOCASE") + direction + ", f.path, o.idx ";
+}
+
+// The words as a name holds them: split at white space, joined by one space.
+std::string NameWords(const std::vector<std::string>& words) {
+  std::string joined;
+  for (const std::string& word : words) {
+    size_t at = 0;
+    while (at < word.size()) {
+      const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+      while (at < word.size() && space(word[at])) ++at;
+      size_t end = at;
+      while (end < word.size() && !space(word[end])) ++end;
+      if (end > at) joined += (joined.empty() ? "" : " ") + word.substr(at, end - at);
+      at = end;
+    }
+  }
+  return joined;
+}
+
+// The text above every name that starts with `words` and below every
+// other name above them, as SQLite's NOCASE compares names: ASCII capitals
+// as small letters, then byte by byte. Nullopt when no text is above them.
+std::optional<std::string> NamesStartingBelow(std::string words) {
+  for (char& c : words) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  while (!words.empty()) {
+    auto last = static_cast<unsigned char>(words.back());
+    if (last != 0xFF) {
+      ++last;
+      // NOCASE sees no capitals: the text after '@' is '['.
+      if (last == 'A') last = '[';
+      words.back() = static_cast<char>(last);
+      return words;
+    }
+    words.pop_back();
+  }
+  return std::nullopt;
 }
 
 const char* WordsClause(Matches matches) {
@@ -67,15 +135,25 @@ const char* WordsClause(Matches matches) {
   return "";
 }
 
+bool BestMatchesFirst(const ObjectQuery& query, Matches matches) {
+  return query.sort == SortOrder::kMatch && matches != Matches::kAll;
+}
+
+std::string Where(const ObjectQuery& query, Matches matches, Part part) {
+  return std::string(kFilters) + (query.file_id ? kOfFile : "") + WordsClause(matches) +
+         PartClause(part);
+}
+
 // The statement for a search: chosen from fixed pieces, never built from
 // the user's text. A page (a limit) first finds the ids of its objects,
 // sorted by the objects and their paths alone, and then their details:
 // joining every match's picture before sorting was most of the cost of a
 // page of a broad search.
-std::string SearchSql(const ObjectQuery& query, Matches matches) {
-  const std::string where =
-      std::string(kFilters) + (query.file_id ? kOfFile : "") + WordsClause(matches);
-  const std::string order = OrderBy(query.sort);
+std::string SearchSql(const ObjectQuery& query, Matches matches, Part part) {
+  const std::string where = Where(query, matches, part);
+  // Each part of the best matches is in name order.
+  const std::string order = part == Part::kEvery ? OrderBy(query.sort, query.descending)
+                                                 : OrderBy(SortOrder::kName, false);
   if (query.limit < 0) {
     return Columns() + "FROM objects o " + kDetails + where + order + "LIMIT -1 OFFSET ?5";
   }
@@ -104,11 +182,12 @@ void Matched(sqlite3_context* context, int, sqlite3_value** args) {
 FoundObject RowToObject(const Statement& s) {
   FoundObject found;
   found.path = s.Text(0);
-  ObjectRow row = ReadObjectRow(s, 1);
+  found.stamp = {s.Int(1), s.Int(2), s.Int(3), s.Int(4)};
+  ObjectRow row = ReadObjectRow(s, kObjectColumnsAt);
   found.object = std::move(row.object);
   found.thumbnail = row.thumbnail;
   if (found.thumbnail) {
-    const int size_at = 1 + ObjectColumnCount();
+    const int size_at = kObjectColumnsAt + ObjectColumnCount();
     found.width = static_cast<int>(s.Int(size_at));
     found.height = static_cast<int>(s.Int(size_at + 1));
   }
@@ -131,17 +210,30 @@ class ObjectSearch {
   int64_t Count();
 
  private:
-  void Bind(Statement& statement) const;
+  void Bind(Statement& statement, Part part) const;
+  // Calls `found` for the matches of `part` from `offset` on, at most
+  // `limit` of them (-1: all); how many there were.
+  int64_t ReadPart(Part part, int64_t offset, int64_t limit,
+                   const std::function<void(const FoundObject&)>& found);
+  int64_t CountPart(Part part);
 
   Database& db_;
   ObjectQuery query_;
   std::string words_;
+  // The words as names hold them, and the text above the names that start
+  // with them (none: every text above them is a blob).
+  std::string name_words_;
+  std::optional<std::string> names_below_;
   Matches matches_ = Matches::kAll;
   MatchSet matched_;
   bool all_matches_read_ = false;  // matched_ and its count are whole
 };
 
-ObjectSearch::ObjectSearch(Database& db, const ObjectQuery& query) : db_(db), query_(query) {
+ObjectSearch::ObjectSearch(Database& db, const ObjectQuery& query)
+    : db_(db),
+      query_(query),
+      name_words_(NameWords(query.words)),
+      names_below_(NamesStartingBelow(name_words_)) {
   const std::vector<QueryWord> words = QueryWords(db, SearchWords(db, query.words));
   words_ = FtsQuery(words);
   if (words_.empty()) return;
@@ -171,19 +263,61 @@ ObjectSearch::~ObjectSearch() {
                              nullptr, nullptr, nullptr);
 }
 
-void ObjectSearch::Bind(Statement& s) const {
+void ObjectSearch::Bind(Statement& s, Part part) const {
   if (matches_ == Matches::kFew) s.Bind(1, words_);
   BindBit(s, 2, query_.room);
   BindBit(s, 3, query_.type);
   if (query_.file_id) s.Bind(6, *query_.file_id);
+  if (part == Part::kEvery) return;
+  s.Bind(7, name_words_);
+  if (names_below_) {
+    s.Bind(8, *names_below_);
+  } else {
+    static constexpr uint8_t kNoBytes[1] = {};
+    // A blob of no bytes (a pointer, or SQLite binds NULL): SQLite puts every
+    // blob above every text.
+    s.BindBlob(8, std::span<const uint8_t>(kNoBytes, 0));
+  }
+}
+
+int64_t ObjectSearch::ReadPart(Part part, int64_t offset, int64_t limit,
+                               const std::function<void(const FoundObject&)>& found) {
+  ObjectQuery page = query_;
+  page.offset = offset;
+  page.limit = limit;
+  Statement s(db_, SearchSql(page, matches_, part));
+  Bind(s, part);
+  if (limit >= 0) s.Bind(4, limit);
+  s.Bind(5, offset);
+  int64_t read = 0;
+  for (; s.Step(); ++read) found(RowToObject(s));
+  return read;
+}
+
+int64_t ObjectSearch::CountPart(Part part) {
+  Statement s(db_, std::string(kCounted) + Where(query_, matches_, part));
+  Bind(s, part);
+  s.Step();
+  return s.Int(0);
 }
 
 void ObjectSearch::ForEach(const std::function<void(const FoundObject&)>& found) {
-  Statement s(db_, SearchSql(query_, matches_));
-  Bind(s);
-  if (query_.limit >= 0) s.Bind(4, query_.limit);
-  s.Bind(5, query_.offset < 0 ? int64_t{0} : query_.offset);
-  while (s.Step()) found(RowToObject(s));
+  const int64_t offset = std::max<int64_t>(query_.offset, 0);
+  if (!BestMatchesFirst(query_, matches_)) {
+    ReadPart(Part::kEvery, offset, query_.limit, found);
+    return;
+  }
+  // The names that start with the words, then the others (from the other
+  // end: the others first).
+  const Part first = query_.descending ? Part::kOthers : Part::kNameStarts;
+  const Part second = query_.descending ? Part::kNameStarts : Part::kOthers;
+  const int64_t read = ReadPart(first, offset, query_.limit, found);
+  if (query_.limit >= 0 && read >= query_.limit) return;
+  // The page runs past the first part's end: where that end is, counted
+  // only when the page starts past it.
+  const int64_t first_count = read > 0 || offset == 0 ? offset + read : CountPart(first);
+  ReadPart(second, offset - std::min(offset, first_count),
+           query_.limit < 0 ? -1 : query_.limit - read, found);
 }
 
 int64_t ObjectSearch::Count() {
@@ -195,9 +329,8 @@ int64_t ObjectSearch::Count() {
     // instead of testing every object: what the app asks when it opens.
     return db_.QueryInt(kCountedAll);
   }
-  Statement s(db_, std::string(kCounted) + kFilters + (query_.file_id ? kOfFile : "") +
-                       WordsClause(matches_));
-  Bind(s);
+  Statement s(db_, std::string(kCounted) + Where(query_, matches_, Part::kEvery));
+  Bind(s, Part::kEvery);
   s.Step();
   return s.Int(0);
 }
@@ -221,7 +354,14 @@ IndexResult<int64_t> FindAndCountObjects(Database& db, const ObjectQuery& query,
   });
 }
 
-IndexResult<Done> ForEachFile(Database& db, const std::function<void(const ListedFile&)>& listed) {
+bool FilesAsIndexed::Unchanged(const FoundObject& found) {
+  const auto [known, added] = unchanged_.try_emplace(found.path, false);
+  if (added) known->second = StandsAsIndexed(found.path, found.stamp);
+  return known->second;
+}
+
+IndexResult<Done> ForEachFile(Database& db,
+                              const std::function<void(const ListedFile&)>& listed) {
   return Guarded<Done>([&] {
     Statement s(db, "SELECT id, path, status, error FROM files ORDER BY path");
     while (s.Step()) {

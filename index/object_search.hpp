@@ -11,10 +11,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/sha256.hpp"
 #include "index/index_result.hpp"
+#include "index/indexed_file.hpp"
 #include "index/object_query.hpp"
 #include "index/sqlite.hpp"
 #include "reader/object_file.hpp"
@@ -23,6 +25,7 @@ namespace vellmora::index {
 
 struct FoundObject {
   std::string path;
+  FileStamp stamp;  // the file's, as the index read it
   ObjectEntry object;
   std::optional<Sha256Digest> thumbnail;  // the digest of the picture shown, when there is one
   int width = 0;                          // the thumbnail's size
@@ -39,6 +42,17 @@ IndexResult<Done> FindObjects(Database& db, const ObjectQuery& query,
 // and offset: a page and its total, from one look-up of the words.
 IndexResult<int64_t> FindAndCountObjects(Database& db, const ObjectQuery& query,
                                          const std::function<void(const FoundObject&)>& found);
+
+// Whether the files of matches stand on the disk as the index read them
+// (StandsAsIndexed), each file asked once: a match whose file is gone or
+// has changed since is no object anyone can open there.
+class FilesAsIndexed {
+ public:
+  bool Unchanged(const FoundObject& found);
+
+ private:
+  std::unordered_map<std::string, bool> unchanged_;  // by path
+};
 
 // A file as the index holds it, for listing.
 struct ListedFile {

@@ -6,7 +6,6 @@
 
 #include "base/limits.hpp"
 #include "base/services.hpp"
-#include "base/whole_file.hpp"
 #include "reader/iff_layout.hpp"
 
 namespace vellmora {
@@ -167,20 +166,29 @@ ObjectFile ReadObjectFile(FileReader& file, const std::string& path, PictureLoad
 }
 
 ObjectFile ReadObjectFileAt(const std::string& path, PictureLoader* decoder) {
-  std::vector<uint8_t> contents;
   FileReader file;
-  OutcomeRecord opened = ReadWholeFile(path, kMaxWholeReadBytes, contents);
-  // A file too large to hold whole is read through the file instead.
-  if (opened.outcome == Outcome::kTooLarge) opened = file.Open(path);
+  const OutcomeRecord opened = file.Open(path);
+  return ReadOpenedObjectFile(file, opened, decoder);
+}
+
+ObjectFile ReadOpenedObjectFile(FileReader& file, OutcomeRecord opened, PictureLoader* decoder) {
   if (!opened.ok()) {
     ObjectFile out;
-    out.path = path;
+    out.path = opened.path;
     out.outcome = std::move(opened);
     out.message = MessageFor(out.outcome);
     return out;
   }
-  if (!file.IsOpen()) file.OpenBytes(contents);
-  return ReadObjectFile(file, path, decoder);
+  // A file that fits the cap on whole reads is read once, whole; a larger
+  // one through positioned reads.
+  std::vector<uint8_t> contents;
+  if (file.Size() <= kMaxWholeReadBytes) {
+    contents = file.Bytes(0, file.Size());
+    file.OpenBytes(contents);
+  }
+  ObjectFile out = ReadObjectFile(file, opened.path, decoder);
+  file.Close();  // which may serve `contents`, about to go
+  return out;
 }
 
 }  // namespace vellmora

@@ -88,5 +88,9 @@ ObjectFile ReadObjectFile(FileReader& file, const std::string& path, PictureLoad
 // reads, else through positioned reads. A file that cannot be opened gives
 // kCannotOpen with the system's reason.
 ObjectFile ReadObjectFileAt(const std::string& path, PictureLoader* decoder);
+// The same for a file that `file` has just opened, `opened` the outcome of
+// that open (kCannotOpen gives the ObjectFile of a file not opened); `file`
+// is closed afterwards.
+ObjectFile ReadOpenedObjectFile(FileReader& file, OutcomeRecord opened, PictureLoader* decoder);
 
 }  // namespace vellmora

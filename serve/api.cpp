@@ -58,7 +58,8 @@ std::string Mistake(index::QueryPart wrong) {
       return "type is not one of the names /api/filters gives";
     case index::QueryPart::kSort:
       return "sort must be " +
-             OneOf(std::vector<std::string>(index::kSortNames.begin(), index::kSortNames.end()));
+             OneOf(std::vector<std::string>(index::kSortNames.begin(), index::kSortNames.end())) +
+             ", with " + index::kDescending + " before it or not";
     case index::QueryPart::kOffset:
       return "offset must be a whole number from 0";
     case index::QueryPart::kLimit:
@@ -91,12 +92,23 @@ index::IndexResult<ApiReply> Objects(index::Database& db, const Params& params) 
   if (const auto* wrong = std::get_if<index::QueryPart>(&read)) return BadRequest(Mistake(*wrong));
   const index::ObjectQuery& query = std::get<index::ObjectQuery>(read);
   json cards = json::array();
-  const index::IndexResult<int64_t> total = index::FindAndCountObjects(
-      db, query, [&](const index::FoundObject& found) { cards.push_back(Card(found)); });
+  // A match whose file has changed since the index read it is left out of
+  // the page and counted: the next page still starts at offset + limit.
+  index::FilesAsIndexed files;
+  int64_t left_out = 0;
+  const index::IndexResult<int64_t> total =
+      index::FindAndCountObjects(db, query, [&](const index::FoundObject& found) {
+        if (files.Unchanged(found)) {
+          cards.push_back(Card(found));
+        } else {
+          ++left_out;
+        }
+      });
   if (!total.ok()) return total.failure();
   return Ok({{"total", total.value()},
              {"offset", query.offset},
              {"limit", query.limit},
+             {"left_out", left_out},
              {"objects", std::move(cards)}});
 }
 

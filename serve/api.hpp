@@ -30,9 +30,11 @@ inline constexpr int64_t kMostFiles = 1000;
 // The longest search text taken, in bytes.
 inline constexpr size_t kLongestQuery = 512;
 
-// /api/objects?q=&room=&type=&sort=name|price|file&offset=&limit=
-// {"total", "offset", "limit", "objects": [card, ...]}: the objects that
-// match, a page of them, and how many match in all.
+// /api/objects?q=&room=&type=&sort=[-]match|name|price|file&offset=&limit=
+// {"total", "offset", "limit", "left_out", "objects": [card, ...]}: the
+// objects that match, a page of them, and how many match in all; left_out
+// counts the page's matches whose files changed since the index read them,
+// which the page leaves out.
 index::IndexResult<ApiReply> Objects(index::Database& db, const Params& params);
 
 // /api/files?rejected=1&offset=&limit=

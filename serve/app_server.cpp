@@ -343,7 +343,7 @@ bool AppServer::Bind(std::string& error) {
     error = std::string("cannot lengthen the listen queue: ") + std::strerror(errno);
     return false;
   }
-  state_->hosts = AllowedHosts(o.listen, state_->port);
+  state_->hosts = AllowedHosts(o.listen, state_->port, o.names);
   state_->guard.emplace(o.token, state_->hosts, state_->port);
   return true;
 }
@@ -357,7 +357,8 @@ const std::string& AppServer::listen() const {
 }
 
 std::string AppServer::Address() const {
-  return "http://" + state_->hosts.back() + "/?token=" + state_->options.token;
+  const ServerOptions& o = state_->options;
+  return "http://" + AddressHost(o.listen, state_->port, o.names) + "/?token=" + o.token;
 }
 
 void AppServer::Run() {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "serve/index_progress.hpp"
 
@@ -17,6 +18,9 @@ struct ServerOptions {
   // The address to listen on; empty: a random one of 127.0.0.0/8, the
   // server's own (127.0.0.1 where none of those can be bound).
   std::string listen;
+  // Other names of this machine whose Host headers are answered; when
+  // listening on every address, the first names the address to open.
+  std::vector<std::string> names;
   int port = 0;  // 0: a free port
   std::string token;
   size_t threads = 8;  // worker threads

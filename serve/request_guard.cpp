@@ -1,6 +1,6 @@
 #include "serve/request_guard.hpp"
 
-#include <cctype>
+#include <arpa/inet.h>
 
 #include <cctype>
 
@@ -83,12 +83,60 @@ bool RequestGuard::HasToken(const httplib::Request& req) const {
   return SameToken(cookie, token_);
 }
 
-std::vector<std::string> AllowedHosts(const std::string& listen, int port) {
-  const std::string suffix = ":" + std::to_string(port);
-  std::vector<std::string> hosts = {"127.0.0.1" + suffix, "localhost" + suffix};
-  const bool ipv6 = listen.find(':') != std::string::npos;
-  hosts.push_back((ipv6 ? "[" + listen + "]" : listen) + suffix);
+namespace {
+
+// HOST:PORT, an IPv6 address in brackets.
+std::string WithPort(const std::string& host, int port) {
+  const bool ipv6 = host.find(':') != std::string::npos;
+  return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+bool IsLabel(std::string_view label) {
+  constexpr size_t kLongestLabel = 63;
+  if (label.empty() || label.size() > kLongestLabel) return false;
+  if (label.front() == '-' || label.back() == '-') return false;
+  for (const char c : label) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> AllowedHosts(const std::string& listen, int port,
+                                      const std::vector<std::string>& names) {
+  std::vector<std::string> hosts = {WithPort("127.0.0.1", port), WithPort("localhost", port),
+                                    WithPort(listen, port)};
+  for (const std::string& name : names) hosts.push_back(WithPort(name, port));
   return hosts;
+}
+
+bool ListensEverywhere(const std::string& address) {
+  return address == "0.0.0.0" || address == "::";
+}
+
+std::string AddressHost(const std::string& listen, int port,
+                        const std::vector<std::string>& names) {
+  return WithPort(ListensEverywhere(listen) && !names.empty() ? names.front() : listen, port);
+}
+
+bool IsHostName(std::string_view name) {
+  constexpr size_t kLongestName = 253;
+  const std::string text(name);
+  in6_addr v6{};
+  if (text.find(':') != std::string::npos) {
+    return inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+  }
+  if (name.empty() || name.size() > kLongestName) return false;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = name.find('.', start);
+    if (!IsLabel(name.substr(start, dot == std::string_view::npos ? dot : dot - start))) {
+      return false;
+    }
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
+  }
 }
 
 bool HostAllowed(std::string_view host, const std::vector<std::string>& allowed) {

@@ -53,9 +53,26 @@ class RequestGuard {
   int port_;
 };
 
-// The Host values the server answers to: 127.0.0.1:PORT, localhost:PORT
-// and the listening address with the port (an IPv6 address in brackets).
-std::vector<std::string> AllowedHosts(const std::string& listen, int port);
+// The Host values the server answers to: 127.0.0.1:PORT, localhost:PORT,
+// the listening address and each of `names` (other names of this machine
+// that the user allows), with the port (an IPv6 address in brackets).
+std::vector<std::string> AllowedHosts(const std::string& listen, int port,
+                                      const std::vector<std::string>& names = {});
+
+// Whether `address` listens on every address of the machine (0.0.0.0, ::),
+// which no other machine can ask for by that address.
+bool ListensEverywhere(const std::string& address);
+
+// The HOST:PORT of the address to open: the listening address, or when it
+// is every address, the first of `names` (the listening address when there
+// are none).
+std::string AddressHost(const std::string& listen, int port, const std::vector<std::string>& names);
+
+// Whether `name` can name this machine in a Host header: a host name (labels
+// of ASCII letters, digits and '-', not starting or ending with '-', joined
+// by dots, at most 253 bytes) or an IPv4 or IPv6 address; no port, no
+// brackets, no spaces.
+bool IsHostName(std::string_view name);
 
 // The words of a search text, counted as for kMostSearchWords.
 size_t SearchWordCount(std::string_view text);

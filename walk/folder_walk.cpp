@@ -94,10 +94,10 @@ bool IsLinkToFolder(int dir, const char* name) {
 }
 
 // The folder open as `fd` (which this takes), at `folder` (its path as
-// found), and everything below it: its files first, then its folders.
-// Recursion is bounded by the depth of real folders on the disk, since links
-// to folders are not entered.
-void Walk(int fd, const std::string& folder, std::string_view suffix,
+// found, beginning with the `root` bytes of the PATH walked), and everything
+// below it: its files first, then its folders. Recursion is bounded by the
+// depth of real folders on the disk, since links to folders are not entered.
+void Walk(int fd, const std::string& folder, size_t root, std::string_view suffix,
           const UnlistableFolder& on_unlistable, FolderWalk& out) {
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
@@ -117,7 +117,7 @@ void Walk(int fd, const std::string& folder, std::string_view suffix,
       folders.emplace_back(name);
     } else if (EndsWithNoCase(name, suffix) &&
                !(type == DT_LNK && IsLinkToFolder(::dirfd(dir), name))) {
-      out.files.Add(prefix, name);
+      out.files.Add(prefix, name, root, type == DT_LNK);
     }
   }
   if (errno != 0) Unlistable(folder, errno, on_unlistable, out);
@@ -127,7 +127,7 @@ void Walk(int fd, const std::string& folder, std::string_view suffix,
     if (below < 0) {
       Unlistable(prefix + name, errno, on_unlistable, out);
     } else {
-      Walk(below, prefix + name, suffix, on_unlistable, out);
+      Walk(below, prefix + name, root, suffix, on_unlistable, out);
     }
   }
   ::closedir(dir);
@@ -140,7 +140,7 @@ void WalkFolder(const std::string& path, std::string_view suffix,
   if (fd < 0) {
     Unlistable(path, errno, on_unlistable, out);
   } else {
-    Walk(fd, path, suffix, on_unlistable, out);
+    Walk(fd, path, path.size(), suffix, on_unlistable, out);
   }
 }
 #endif

@@ -13,6 +13,11 @@
 // thread wakes the workers only when one of them waits for room. A pass over
 // thousands of small files would otherwise spend much of its time switching
 // threads.
+//
+// With a `State` type, each thread holds one State of its own (made as the
+// thread starts, with no arguments) and `work(state, i)` is given it: what a
+// thread keeps from one input to the next, as a walk's file opener keeps the
+// last folder it opened.
 
 #include <condition_variable>
 #include <cstddef>
@@ -20,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace vellmora::walk {
@@ -27,7 +33,10 @@ namespace vellmora::walk {
 // The number of threads to use by default: one per core.
 unsigned DefaultJobs();
 
-template <class Result, class Work, class Deliver>
+// The State of a pass whose work keeps nothing between its inputs.
+struct NoState {};
+
+template <class Result, class State = NoState, class Work, class Deliver>
 void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
   if (jobs == 0) jobs = 1;
   if (jobs > count) jobs = static_cast<unsigned>(count > 0 ? count : 1);
@@ -44,11 +53,19 @@ void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
   bool stop = false;
   std::exception_ptr failure;
 
+  auto work_on = [&work](State& state, size_t i) {
+    if constexpr (std::is_invocable_v<Work&, State&, size_t>) {
+      return work(state, i);
+    } else {
+      (void)state;
+      return work(i);
+    }
+  };
   // Works on index i with the lock released; false when the work failed.
-  auto run = [&](std::unique_lock<std::mutex>& lock, size_t i) {
+  auto run = [&](std::unique_lock<std::mutex>& lock, size_t i, State& state) {
     lock.unlock();
     try {
-      std::optional<Result> result(work(i));
+      std::optional<Result> result(work_on(state, i));
       lock.lock();
       slots[i % window] = std::move(result);
       if (awaiting && i == delivered) ready.notify_one();
@@ -63,6 +80,7 @@ void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
     }
   };
   auto helper = [&] {
+    State state;
     std::unique_lock lock(mutex);
     for (;;) {
       while (!stop && next < count && next >= delivered + window) {
@@ -70,7 +88,7 @@ void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
         room.wait(lock);
         --waiting_room;
       }
-      if (stop || next >= count || !run(lock, next++)) return;
+      if (stop || next >= count || !run(lock, next++, state)) return;
     }
   };
 
@@ -81,12 +99,13 @@ void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
     pool.reserve(jobs - 1);
     for (unsigned t = 1; t < jobs; ++t) pool.emplace_back(helper);
     try {
+      State state;
       std::unique_lock lock(mutex);
       while (delivered < count && !stop) {
         std::optional<Result>& slot = slots[delivered % window];
         if (!slot) {
           if (next < count && next < delivered + window) {
-            run(lock, next++);
+            run(lock, next++, state);
           } else {
             awaiting = true;
             ready.wait(lock, [&] { return stop || slot.has_value(); });

@@ -34,17 +34,26 @@ int CompareJoined(const Joined& a, const Joined& b) {
   }
 }
 
-uint32_t Narrow(size_t value) {
-  if (value > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many paths");
+uint32_t Narrow(size_t value, size_t max = std::numeric_limits<uint32_t>::max()) {
+  if (value > max) throw std::length_error("too many paths");
   return static_cast<uint32_t>(value);
 }
 
 }  // namespace
 
-void PathList::Add(std::string_view folder, std::string_view name) {
-  if (folders_.empty() || folders_.back() != folder) folders_.emplace_back(folder);
-  entries_.push_back({Narrow(folders_.size() - 1), Narrow(names_.size()), Narrow(name.size())});
+void PathList::Add(std::string_view folder, std::string_view name, size_t root, bool link) {
+  if (folders_.empty() || folders_.back() != folder || roots_.back() != root) {
+    folders_.emplace_back(folder);
+    roots_.push_back(Narrow(std::min(root, folder.size())));
+  }
+  entries_.push_back({Narrow(folders_.size() - 1), Narrow(names_.size()),
+                      Narrow(name.size(), (1u << 31) - 1), link ? 1u : 0u});
   names_.append(name);
+}
+
+PathList::Place PathList::At(size_t i) const {
+  const Entry& e = entries_[i];
+  return {Folder(e), roots_[e.folder], Name(e), e.link != 0};
 }
 
 int PathList::Compare(const Entry& a, const Entry& b) const {

@@ -30,7 +30,8 @@
   // The list: the cards of the current query, PAGE at a time.
   const PAGE = 60;
   let request = null;  // the AbortController of the request in flight
-  let loaded = 0;
+  let loaded = 0;  // the matches read: shown, or left out for their files
+  let leftOut = 0;  // the matches whose files changed since the last index
   let total = 0;
   const end = element('div', 'list-end');
   main.after(end);
@@ -59,13 +60,17 @@
       if (fresh) {
         main.replaceChildren();
         loaded = 0;
+        leftOut = 0;
       }
       const cards = document.createDocumentFragment();
       for (const object of page.objects) cards.append(card(object));
       main.append(cards);
-      loaded += page.objects.length;
+      loaded += page.objects.length + page.left_out;
+      leftOut += page.left_out;
       total = page.total;
-      count.textContent = loaded + ' of ' + total + ' objects shown';
+      count.textContent = (loaded - leftOut) + ' of ' + total + ' objects shown' +
+        (leftOut ? '; ' + plural(leftOut, 'object', 'objects') +
+          ' left out: their files changed since the last index' : '');
     } catch (error) {
       if (error.name === 'AbortError') return;
       count.textContent = 'The index cannot be read now';
@@ -77,6 +82,18 @@
     if (loaded < total) nearEnd.observe(end);
   }
   const reload = () => load(true);
+
+  // With words typed, the sort offers the best matches first, and takes it
+  // until another order is chosen; without, that order is the name's.
+  const bestMatch = sortOrder.querySelector('option[value="match"]');
+  let sortChosen = false;
+  function offerBestMatch() {
+    const words = search.value.trim() !== '';
+    bestMatch.hidden = !words;
+    bestMatch.disabled = !words;
+    if (!words && sortOrder.value === 'match') sortOrder.value = 'name';
+    if (words && !sortChosen) sortOrder.value = 'match';
+  }
   const loadMore = () => load(false);
 
   async function fillFilters() {
@@ -199,13 +216,20 @@
   });
   zoom.addEventListener('click', () => zoom.close());
 
-  search.addEventListener('input', reload);
+  search.addEventListener('input', () => {
+    offerBestMatch();
+    reload();
+  });
   roomFilter.addEventListener('change', reload);
   typeFilter.addEventListener('change', reload);
-  sortOrder.addEventListener('change', reload);
+  sortOrder.addEventListener('change', () => {
+    sortChosen = true;
+    reload();
+  });
   duplicatesButton.addEventListener('click', toggleDuplicates);
   rejectedButton.addEventListener('click', toggleRejected);
   fillFilters().catch(() => {});
+  offerBestMatch();
   reload();
   listRejected().catch(() => {});
   watchProgress();

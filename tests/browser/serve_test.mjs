@@ -113,12 +113,18 @@ async function checkSmallIndex(page, origin, address) {
   await page.locator('#search').pressSequentially('wick');
   // the sample and its copy
   await shows(page, '2 of 2 objects shown', ['Chair - Wicker', 'Chair - Wicker']);
+  // With words typed the sort offers the best matches first, and takes it.
+  assert.equal(await page.inputValue('#sort'), 'match');
+  assert.equal(await page.$eval('#sort option[value="match"]', (o) => o.disabled), false);
   await page.fill('#search', 'admired');  // in the oak table's description only
   await shows(page, '2 of 2 objects shown', ['Table - Oak', 'Table - Oak']);
   await page.fill('#search', 'hostile');  // the file name
   await shows(page, '4 of 4 objects shown', HOSTILE_NAMES.slice().sort(), true);
   await page.fill('#search', '');
   await countIs(page, '13 of 13 objects shown');
+  // Without words there is no best match: the order is the name's.
+  assert.equal(await page.inputValue('#sort'), 'name');
+  assert.equal(await page.$eval('#sort option[value="match"]', (o) => o.disabled), true);
 
   // Filters by room and type; sorting by price.
   await page.selectOption('#room', 'Kitchen');

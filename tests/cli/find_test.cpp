@@ -3,11 +3,14 @@
 // and type filters, the orders; planted copies and objects held twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "index/sqlite.hpp"
+#include "index/index_database.hpp"
 #include "reader/resources.hpp"
+#include "serve/api.hpp"
 #include "tests/cli/index_commands_fixture.hpp"
 
 namespace vellmora::testing {
@@ -237,6 +240,136 @@ TEST_F(FindTest, AReadThatFailsIsSaidWithThePath) {
   EXPECT_EQ(cli::RunCatalogueFromIndex(broken, page, err), 2);
   EXPECT_EQ(err.str(), "vellmora catalogue: " + said);
   EXPECT_FALSE(std::filesystem::exists(page));
+}
+
+// With words, the default order puts the best matches first: the objects
+// named the words (in any letter case), then those whose names start with
+// them, then the rest, each part by name. Every order takes a leading -.
+TEST(FindOrder, TheBestMatchesComeFirstAndEveryOrderReverses) {
+  TempFolder folder;
+  const std::string tree = folder.path() + "/tree";
+  std::filesystem::create_directories(tree);
+  const auto put = [&](const std::string& name, const std::vector<Furniture>& items) {
+    ASSERT_TRUE(fixture::WriteFile(tree + "/" + name, FurnitureFile(items)));
+  };
+  put("a.iff", {{"Antique Oak Chair", 500}, {"Oak Chair Deluxe", 300}, {"Chair of Oak", 50}});
+  put("b.iff", {{"oak chair", 90}, {"Blue Oak Chair", 200}});
+  put("c.iff", {{"Oak Chair", 120}});
+  const std::string db = folder.path() + "/index.sqlite";
+  ASSERT_EQ(Index({tree}, db).status, 0);
+  struct Case {
+    std::vector<std::string> words;
+    const char* sort;
+    std::vector<std::string> names;
+  };
+  const std::vector<std::string> by_name = {"Antique Oak Chair", "Blue Oak Chair",
+                                            "Chair of Oak",      "oak chair",
+                                            "Oak Chair",         "Oak Chair Deluxe"};
+  const std::vector<std::string> best = {"oak chair",         "Oak Chair",      "Oak Chair Deluxe",
+                                         "Antique Oak Chair", "Blue Oak Chair", "Chair of Oak"};
+  const Case cases[] = {
+      {{"oak chair"}, "", best},
+      {{"oak", "chair"}, "", best},
+      {{" OAK  CHAIR "}, "", best},
+      {{"oak chair"}, "match", best},
+      {{"chair"},
+       "",
+       {"Chair of Oak", "Antique Oak Chair", "Blue Oak Chair", "oak chair", "Oak Chair",
+        "Oak Chair Deluxe"}},
+      {{"oak chair"}, "-match", by_name},  // the rest first; the names that start so, last
+      {{"oak chair"}, "name", by_name},
+      {{}, "", by_name},
+      {{"oak chair"},
+       "-price",
+       {"Antique Oak Chair", "Oak Chair Deluxe", "Blue Oak Chair", "Oak Chair", "oak chair",
+        "Chair of Oak"}},
+      {{},
+       "-name",  // ties in their usual order: by file
+       {"Oak Chair Deluxe", "oak chair", "Oak Chair", "Chair of Oak", "Blue Oak Chair",
+        "Antique Oak Chair"}},
+      {{},
+       "-file",  // the files from the last, each in its own order
+       {"Oak Chair", "oak chair", "Blue Oak Chair", "Antique Oak Chair", "Oak Chair Deluxe",
+        "Chair of Oak"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words) + " " + c.sort);
+    cli::FindOptions options;
+    options.db = db;
+    options.format = "ndjson";
+    options.words = c.words;
+    options.sort = c.sort;
+    const CommandResult found = RunCommand(options, cli::RunFind);
+    ASSERT_EQ(found.status, 0) << found.err;
+    std::vector<std::string> names;
+    std::istringstream lines(found.out);
+    for (std::string line; std::getline(lines, line);) {
+      names.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
+    }
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+// A file deleted or changed since the index read it: its objects are no
+// longer listed by find or the API, and each says how many it left out.
+TEST(FindOfChangedFiles, LeavesTheirObjectsOutAndSaysHowMany) {
+  TempFolder folder;
+  const std::string tree = folder.path() + "/tree";
+  std::filesystem::create_directories(tree);
+  const auto put = [&](const std::string& name, const std::vector<Furniture>& items) {
+    ASSERT_TRUE(fixture::WriteFile(tree + "/" + name, FurnitureFile(items)));
+  };
+  put("kept.iff", {{"Oak Chair", 120}});
+  put("gone.iff", {{"Oak Table", 300}, {"Oak Bench", 80}});
+  put("changed.iff", {{"Oak Stool", 60}});
+  const std::string db = folder.path() + "/index.sqlite";
+  ASSERT_EQ(Index({tree}, db).status, 0);
+  std::filesystem::remove(tree + "/gone.iff");
+  put("changed.iff", {{"Oak Stool", 60}, {"Pine Stool", 55}});
+
+  const std::string left_out =
+      "vellmora find: 3 objects left out: their files changed since the last index; run "
+      "vellmora index\n";
+  struct Case {
+    std::vector<std::string> words;
+    const char* limit;
+    bool count_line;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"oak"}, "", false, left_out},
+      {{}, "", true, left_out + "1 object\n"},
+      {{"oak"},
+       "2",
+       false,  // the first two by name: the bench and the chair
+       "vellmora find: 1 object left out: their files changed since the last index; run "
+       "vellmora index\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words) + " " + c.limit);
+    cli::FindOptions options;
+    options.db = db;
+    options.format = "ndjson";
+    options.words = c.words;
+    options.limit = c.limit;
+    options.count_line = c.count_line;
+    const CommandResult found = RunCommand(options, cli::RunFind);
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.err, c.err);
+    ASSERT_EQ(std::count(found.out.begin(), found.out.end(), '\n'), 1) << found.out;
+    EXPECT_EQ(nlohmann::json::parse(found.out).at("name"), "Oak Chair");
+  }
+
+  auto opened = index::OpenIndex(db, index::OpenMode::kRead);
+  ASSERT_TRUE(opened.ok()) << opened.failure().message;
+  const index::IndexResult<serve::ApiReply> reply =
+      serve::Objects(*opened.value(), {{"q", "oak"}, {"limit", "3"}});
+  ASSERT_TRUE(reply.ok()) << reply.failure().message;
+  const nlohmann::json answer = nlohmann::json::parse(reply.value().body);
+  EXPECT_EQ(answer.at("total"), 4);  // what the index holds: the next page starts at 3
+  EXPECT_EQ(answer.at("left_out"), 2);
+  ASSERT_EQ(answer.at("objects").size(), 1u);
+  EXPECT_EQ(answer.at("objects")[0].at("name"), "Oak Chair");
 }
 
 }  // namespace

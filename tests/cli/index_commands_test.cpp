@@ -14,9 +14,11 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 
+#include "base/base64.hpp"
 #include "tests/cli/index_commands_fixture.hpp"
 #include "tests/support/deadline.hpp"
 #include "tests/support/small_tmpfs.hpp"
@@ -111,7 +113,82 @@ TEST_F(IndexCommandsTest, EachEndOfARunHasItsTextAndStatus) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, Expand(c.err));
     EXPECT_EQ(run.status, c.status);
+    if (c.status == 2) continue;  // the index was not written
+    // Afterwards the index lists the files the run rejected, in its words.
+    const std::string named = "vellmora index: rejected ";
+    std::string rejected;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with(named)) rejected += line.substr(named.size()) + "\n";
+    }
+    cli::FilesOptions files;
+    files.db = Db();
+    files.rejected = true;
+    const CommandResult listed = RunCommand(files, cli::RunFiles);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, rejected);
   }
+}
+
+// `files` lists the index's files, or only the rejected ones, in each
+// format: paths as find gives them (in JSON, a name that is not UTF-8 with
+// its bytes beside it; in CSV, guarded against formulas), the reason the
+// system gave, if any.
+TEST_F(IndexCommandsTest, FilesListsWhatTheIndexHoldsOfEachFileInEachFormat) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+  Put("b\xE9.iff", fixture::TextBytes("not an object file"));
+  Put("=c.iff", fixture::TextBytes("not an object file"));
+  fs::create_symlink("nowhere", Tree() + "/d.iff");
+  ASSERT_EQ(Index({Tree()}, Db()).status, 1);
+  struct Case {
+    bool rejected;
+    const char* format;
+    std::string out;  // TREE for the tree's path
+  };
+  const Case cases[] = {
+      {false, "table",
+       "TREE/=c.iff (not-an-iff)\nTREE/a.iff (ok)\nTREE/b\xE9.iff (not-an-iff)\n"
+       "TREE/d.iff (cannot-open): No such file or directory\n"},
+      {true, "table",
+       "TREE/=c.iff (not-an-iff)\nTREE/b\xE9.iff (not-an-iff)\n"
+       "TREE/d.iff (cannot-open): No such file or directory\n"},
+      {true, "csv",
+       "file,status,reason\r\nTREE/=c.iff,not-an-iff,\r\nTREE/b\xEF\xBF\xBD.iff,not-an-iff,\r\n"
+       "TREE/d.iff,cannot-open,No such file or directory\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + (c.rejected ? " rejected" : ""));
+    cli::FilesOptions files;
+    files.db = Db();
+    files.rejected = c.rejected;
+    files.format = c.format;
+    const CommandResult listed = RunCommand(files, cli::RunFiles);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, Expand(c.out));
+  }
+  cli::FilesOptions files;
+  files.db = Db();
+  files.rejected = true;
+  files.format = "json";
+  const CommandResult listed = RunCommand(files, cli::RunFiles);
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const nlohmann::json json = nlohmann::json::parse(listed.out);
+  ASSERT_EQ(json.size(), 3u) << listed.out;
+  const std::string latin1 = Tree() + "/b\xE9.iff";
+  const std::string latin1_bytes =
+      Base64({reinterpret_cast<const uint8_t*>(latin1.data()), latin1.size()});
+  EXPECT_EQ(json[1], nlohmann::json({{"file", Tree() + "/b\uFFFD.iff"},
+                                     {"file_bytes", latin1_bytes},
+                                     {"status", "not-an-iff"},
+                                     {"reason", ""}}));
+  EXPECT_EQ(json[2], nlohmann::json({{"file", Tree() + "/d.iff"},
+                                     {"status", "cannot-open"},
+                                     {"reason", "No such file or directory"}}));
+  // An index of no rejected file: an empty list, still JSON.
+  fs::remove_all(Tree());
+  Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
+  ASSERT_EQ(Index({Tree()}, Db()).status, 0);
+  EXPECT_EQ(RunCommand(files, cli::RunFiles).out, "[]\n");
 }
 
 // Anything at --db that is not a regular file is refused before it is

@@ -31,7 +31,7 @@ std::string Described(const std::variant<index::ObjectQuery, index::QueryPart>& 
   const auto bit = [](const std::optional<uint8_t>& b) {
     return b ? std::to_string(*b) : std::string("any");
   };
-  return "room " + bit(q.room) + " type " + bit(q.type) + " sort " +
+  return "room " + bit(q.room) + " type " + bit(q.type) + " sort " + (q.descending ? "-" : "") +
          std::string(index::kSortNames[static_cast<size_t>(q.sort)]) + " page " +
          std::to_string(q.offset) + "+" + (q.limit < 0 ? "all" : std::to_string(q.limit));
 }
@@ -74,27 +74,27 @@ void PrintTo(const Row& row, std::ostream* out) {
   *out << row.name;
 }
 
-const std::string kPlain = "room any type any sort name page ";
+const std::string kPlain = "room any type any sort match page ";
 
 const Row kRows[] = {
     {"NothingGiven", {}, kPlain + "0+200", kPlain + "0+all"},
-    {"RoomInAnyLetterCase", Room("kItChEn"), "room 1 type any sort name page 0+200",
-     "room 1 type any sort name page 0+all"},
-    {"TheRoomOfNoBit", Room("NOT LISTED"), "room 0 type any sort name page 0+200",
-     "room 0 type any sort name page 0+all"},
-    {"RoomOfTwoWords", Room("living room"), "room 8 type any sort name page 0+200",
-     "room 8 type any sort name page 0+all"},
-    {"TheHighestRoomBit", Room("Study"), "room 128 type any sort name page 0+200",
-     "room 128 type any sort name page 0+all"},
+    {"RoomInAnyLetterCase", Room("kItChEn"), "room 1 type any sort match page 0+200",
+     "room 1 type any sort match page 0+all"},
+    {"TheRoomOfNoBit", Room("NOT LISTED"), "room 0 type any sort match page 0+200",
+     "room 0 type any sort match page 0+all"},
+    {"RoomOfTwoWords", Room("living room"), "room 8 type any sort match page 0+200",
+     "room 8 type any sort match page 0+all"},
+    {"TheHighestRoomBit", Room("Study"), "room 128 type any sort match page 0+200",
+     "room 128 type any sort match page 0+all"},
     {"ATypeNamedAsRoom", Room("Seating"), "wrong room", "wrong room"},
     {"UnknownRoom", Room("Attic"), "wrong room", "wrong room"},
     {"RoomWithASpaceAfter", Room("Kitchen "), "wrong room", "wrong room"},
     {"RoomWithANul", Room(std::string("Kitchen\0", 8)), "wrong room", "wrong room"},
     // The rooms' text as the table prints it is taken back: objects for both.
-    {"TheTextOfTwoRooms", Room("Living Room, Dining Room"), "room 40 type any sort name page 0+200",
-     "room 40 type any sort name page 0+all"},
-    {"TwoRoomsInAnyLetterCase", Room("kitchen, BEDROOM"), "room 3 type any sort name page 0+200",
-     "room 3 type any sort name page 0+all"},
+    {"TheTextOfTwoRooms", Room("Living Room, Dining Room"),
+     "room 40 type any sort match page 0+200", "room 40 type any sort match page 0+all"},
+    {"TwoRoomsInAnyLetterCase", Room("kitchen, BEDROOM"), "room 3 type any sort match page 0+200",
+     "room 3 type any sort match page 0+all"},
     {"TwoRoomsWithoutTheSpace", Room("Kitchen,Bedroom"), "wrong room", "wrong room"},
     {"TheRoomOfNoBitBesideAnother", Room("Kitchen, Not Listed"), "wrong room", "wrong room"},
     {"TwoRoomsAndAnEmptyOne", Room("Kitchen, Bedroom, "), "wrong room", "wrong room"},
@@ -104,13 +104,24 @@ const Row kRows[] = {
        return room;
      }()),
      "wrong room", "wrong room"},
-    {"Type", Type("electronics"), "room any type 8 sort name page 0+200",
-     "room any type 8 sort name page 0+all"},
+    {"Type", Type("electronics"), "room any type 8 sort match page 0+200",
+     "room any type 8 sort match page 0+all"},
     {"ARoomNamedAsType", Type("Kitchen"), "wrong type", "wrong type"},
     {"SortByPrice", Sort("price"), "room any type any sort price page 0+200",
      "room any type any sort price page 0+all"},
     {"SortByFile", Sort("file"), "room any type any sort file page 0+200",
      "room any type any sort file page 0+all"},
+    {"SortByName", Sort("name"), "room any type any sort name page 0+200",
+     "room any type any sort name page 0+all"},
+    {"BestMatchesFirst", Sort("match"), kPlain + "0+200", kPlain + "0+all"},
+    {"HighestPriceFirst", Sort("-price"), "room any type any sort -price page 0+200",
+     "room any type any sort -price page 0+all"},
+    {"LastFileFirst", Sort("-file"), "room any type any sort -file page 0+200",
+     "room any type any sort -file page 0+all"},
+    {"AMinusAlone", Sort("-"), "wrong sort", "wrong sort"},
+    {"TwoMinuses", Sort("--price"), "wrong sort", "wrong sort"},
+    {"AMinusAfter", Sort("price-"), "wrong sort", "wrong sort"},
+    {"APlus", Sort("+price"), "wrong sort", "wrong sort"},
     {"SortInCapitals", Sort("Price"), "wrong sort", "wrong sort"},
     {"SortOfSql", Sort("rowid;DROP TABLE objects"), "wrong sort", "wrong sort"},
     {"NoObjects", Limit("0"), kPlain + "0+0", kPlain + "0+0"},
@@ -223,7 +234,8 @@ TEST_F(QueryIndex, FindSaysWhatItTakes) {
        "vellmora find: --type Kitchen is none of \"Not Listed\", \"Seating\", \"Surfaces\", "
        "\"Appliances\", \"Electronics\", \"Plumbing\", \"Decorative\", \"Misc\", \"Lighting\"\n"},
       {"sort", &cli::FindOptions::sort, "size",
-       "vellmora find: --sort size is none of \"name\", \"price\", \"file\"\n"},
+       "vellmora find: --sort size is none of \"name\", \"price\", \"file\", \"match\", with - "
+       "before it or not\n"},
       {"limit", &cli::FindOptions::limit, "-5",
        "vellmora find: --limit -5 is not a whole number from 0\n"},
   };

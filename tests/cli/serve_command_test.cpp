@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include <httplib.h>
+
+#include "serve/request_guard.hpp"
 #include "tests/cli/index_commands_fixture.hpp"
 #include "tests/cli/tool_run.hpp"
 
@@ -65,6 +70,60 @@ TEST_F(ServeCommand, TheOpenersNoiseStaysOffTheTerminalAndOnlyItsFailureIsTold) 
   EXPECT_EQ(failed.status, 0) << failed.err;
   EXPECT_EQ(failed.err,
             "vellmora serve: xdg-open could not open a browser; open the address above by hand\n");
+}
+
+// Listening where other machines may reach it, the server answers to the
+// names given with --allow-host beside its own, and to no other; a name
+// with a port or a space is refused before anything starts.
+TEST_F(ServeCommand, AnswersTheNamesAllowedAndNoOthers) {
+  const std::string serve = Quoted(VELLMORA_TOOL) + " serve --db " + Quoted(db_) +
+                            " --listen 127.0.0.1 --allow-host example.test";
+  // Ends by itself after three seconds, however the test goes.
+  const std::unique_ptr<FILE, int (*)(FILE*)> out(
+      ::popen(("timeout --preserve-status -s INT 3 " + serve + " 2>/dev/null").c_str(), "r"),
+      ::pclose);
+  ASSERT_NE(out, nullptr);
+  char line[512] = {};
+  const bool said = std::fgets(line, sizeof line, out.get()) != nullptr;
+  const std::string address = said ? line : "";
+  // http://127.0.0.1:PORT/?token=TOKEN
+  const std::string start = "http://127.0.0.1:";
+  const size_t slash = address.find("/?token=");
+  ASSERT_TRUE(address.starts_with(start) && slash != std::string::npos) << address;
+  const int port = std::stoi(address.substr(start.size(), slash - start.size()));
+  std::string token = address.substr(slash + 8);
+  while (!token.empty() && token.back() == '\n') token.pop_back();
+  const std::string cookie = serve::CookieName(port) + "=" + token;
+  struct Case {
+    std::string host;
+    int status;
+  };
+  const Case cases[] = {
+      {"example.test:" + std::to_string(port), 200},
+      {"EXAMPLE.test:" + std::to_string(port), 200},
+      {"127.0.0.1:" + std::to_string(port), 200},
+      {"other.test:" + std::to_string(port), 403},
+      {"example.test", 403},
+      {"example.test:" + std::to_string(port + 1), 403},
+  };
+  httplib::Client client("127.0.0.1", port);
+  for (const Case& c : cases) {
+    const httplib::Result res = client.Get("/api/objects", {{"Host", c.host}, {"Cookie", cookie}});
+    ASSERT_TRUE(res) << c.host;
+    EXPECT_EQ(res->status, c.status) << c.host;
+  }
+
+  for (const char* wrong : {"example.test:8080", "example test", "example.test/", "a_b.test", ""}) {
+    // Bounded: a name taken by mistake would start a server that never ends.
+    const ToolRun run = RunTool("/usr/bin/timeout",
+                                "10 " + Quoted(VELLMORA_TOOL) + " serve --db " + Quoted(db_) +
+                                    " --listen 127.0.0.1 --allow-host " + Quoted(wrong),
+                                scratch_.path());
+    EXPECT_EQ(run.status, 2) << wrong;
+    EXPECT_EQ(run.out, "") << wrong;
+    EXPECT_EQ(run.err, "vellmora serve: --allow-host " + std::string(wrong) +
+                           " is no host name or address (without a port)\n");
+  }
 }
 
 }  // namespace

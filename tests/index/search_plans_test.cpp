@@ -38,20 +38,40 @@ std::string Folded(const std::string& text) {
   return folded;
 }
 
-bool Before(const Expected& a, const Expected& b, index::SortOrder sort) {
-  const auto by_name = [](const Expected& e) { return std::tie(e.path, e.index); };
-  switch (sort) {
-    case index::SortOrder::kFile:
-      return by_name(a) < by_name(b);
-    case index::SortOrder::kPrice:
-      if (a.price != b.price) return a.price < b.price;
-      break;
-    case index::SortOrder::kName:
-      break;
-  }
+// An order as the test asks it: its first key from its other end or not.
+struct Order {
+  index::SortOrder sort;
+  bool descending = false;
+};
+
+// Whether `a` comes before `b` in `order`, for a search of `words`: the
+// best matches first are the names that start with the words, joined by
+// one space, in any letter case.
+bool Before(const Expected& a, const Expected& b, Order order,
+            const std::vector<std::string>& words) {
+  std::string joined;
+  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+  const auto first_key = [&](const Expected& e) -> std::string {
+    switch (order.sort) {
+      case index::SortOrder::kFile:
+        return e.path;
+      case index::SortOrder::kPrice:
+        return std::string(8 - std::to_string(e.price).size(), '0') + std::to_string(e.price);
+      case index::SortOrder::kMatch:
+        if (!words.empty()) return Folded(e.name).starts_with(Folded(joined)) ? "0" : "1";
+        break;
+      case index::SortOrder::kName:
+        break;
+    }
+    return Folded(e.name);
+  };
+  const std::string ka = first_key(a), kb = first_key(b);
+  if (ka != kb) return order.descending ? ka > kb : ka < kb;
+  const auto in_file = [](const Expected& e) { return std::tie(e.path, e.index); };
+  if (order.sort == index::SortOrder::kFile) return a.index < b.index;
   const std::string fa = Folded(a.name), fb = Folded(b.name);
   if (fa != fb) return fa < fb;
-  return by_name(a) < by_name(b);
+  return in_file(a) < in_file(b);
 }
 
 class SearchPlansTest : public ::testing::Test {
@@ -70,7 +90,12 @@ class SearchPlansTest : public ::testing::Test {
       for (int i = 0; i < 250; ++i, ++k) {
         const int number = k * 7919 % 700;  // names repeat across files
         Furniture f;
-        f.name = (number % 2 ? "item " : "Item ") + std::to_string(number);
+        // A few names start with a word of every description, which the
+        // best matches of that word put first.
+        f.name = (k % 100 == 7 ? "Thing "
+                  : number % 2 ? "item "
+                               : "Item ") +
+                 std::to_string(number);
         f.price = static_cast<int16_t>(k * 37 % 400);
         f.room = static_cast<uint8_t>(1u << (k % 3));
         f.type = static_cast<uint8_t>(1u << (k % 2));
@@ -123,8 +148,10 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
   };
   const Filter filters[] = {{std::nullopt, std::nullopt}, {2, std::nullopt}, {4, 1}};
   const std::pair<int64_t, int64_t> pages[] = {{0, 60}, {1470, 60}, {60, -1}, {2000, 10}};
-  const index::SortOrder sorts[] = {index::SortOrder::kName, index::SortOrder::kPrice,
-                                    index::SortOrder::kFile};
+  const Order sorts[] = {{index::SortOrder::kName},       {index::SortOrder::kPrice},
+                         {index::SortOrder::kFile},       {index::SortOrder::kMatch},
+                         {index::SortOrder::kName, true}, {index::SortOrder::kPrice, true},
+                         {index::SortOrder::kFile, true}, {index::SortOrder::kMatch, true}};
 
   auto opened = index::OpenIndex(db_, index::OpenMode::kRead);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
@@ -140,20 +167,23 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
         if (filter.type && (e.type & *filter.type) == 0) continue;
         matching.push_back(e);
       }
-      for (const index::SortOrder sort : sorts) {
-        std::sort(matching.begin(), matching.end(),
-                  [sort](const Expected& a, const Expected& b) { return Before(a, b, sort); });
+      for (const Order sort : sorts) {
+        std::sort(matching.begin(), matching.end(), [&](const Expected& a, const Expected& b) {
+          return Before(a, b, sort, words.words);
+        });
         for (const auto& [offset, limit] : pages) {
           SCOPED_TRACE(::testing::Message()
                        << "words " << words.words.size() << " want " << words.want << " room "
                        << int(filter.room.value_or(255)) << " type "
-                       << int(filter.type.value_or(255)) << " sort " << int(sort) << " offset "
-                       << offset << " limit " << limit);
+                       << int(filter.type.value_or(255)) << " sort " << int(sort.sort)
+                       << (sort.descending ? " descending" : "") << " offset " << offset
+                       << " limit " << limit);
           index::ObjectQuery query;
           query.words = words.words;
           query.room = filter.room;
           query.type = filter.type;
-          query.sort = sort;
+          query.sort = sort.sort;
+          query.descending = sort.descending;
           query.offset = offset;
           query.limit = limit;
           std::vector<std::string> found;

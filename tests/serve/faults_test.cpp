@@ -67,12 +67,19 @@ class ServerFaults : public ::testing::Test {
   std::unique_ptr<RunningServer> server_;
 };
 
-TEST_F(ServerFaults, ADeletedFilesCardsAndPicturesStillComeFromTheIndex) {
+// A file deleted after the index read it: its cards are left out of the
+// page and counted, so that the app can say why; the index's pictures are
+// still served by their digests.
+TEST_F(ServerFaults, ADeletedFilesCardsAreLeftOutAndItsPicturesStillServed) {
+  const nlohmann::json before = server_->GetJson("/api/objects?q=oak");
+  ASSERT_EQ(before.at("objects").size(), 2u);
+  EXPECT_EQ(before.at("left_out"), 0);
   fs::remove(tree_ + "/a-kitchen.iff");
   const nlohmann::json answer = server_->GetJson("/api/objects?q=oak");
-  ASSERT_EQ(answer.at("total"), 2);
-  for (const nlohmann::json& card : answer.at("objects")) {
-    EXPECT_EQ(card.at("catalog_desc"), "A fine thing.");
+  EXPECT_EQ(answer.at("total"), 2);
+  EXPECT_EQ(answer.at("left_out"), 2);
+  EXPECT_EQ(answer.at("objects"), nlohmann::json::array());
+  for (const nlohmann::json& card : before.at("objects")) {
     const httplib::Result res =
         server_->Get("/pictures/" + card.at("thumbnail").get<std::string>() + ".png");
     ASSERT_TRUE(res);

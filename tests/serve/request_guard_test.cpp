@@ -146,6 +146,99 @@ TEST(RequestGuard, AnswersEachRequestAsItsTableSays) {
   }
 }
 
+// Listening on an address other machines reach, the server answers to the
+// names the user allows beside its own; to no other name, nor to any of
+// them on another port.
+TEST(RequestGuard, AnswersTheHostsOfTheListeningAddressAndTheNamesAllowed) {
+  struct Case {
+    std::string listen;
+    std::vector<std::string> names;
+    std::string host;
+    int status;
+  };
+  const std::vector<std::string> lan = {"192.168.1.20", "vellmora-box.local"};
+  const Case cases[] = {
+      {"0.0.0.0", {}, "192.168.1.20:41877", 403},
+      {"0.0.0.0", lan, "192.168.1.20:41877", 0},
+      {"0.0.0.0", lan, "VELLMORA-BOX.local:41877", 0},
+      {"0.0.0.0", lan, "vellmora-box.local:41878", 403},
+      {"0.0.0.0", lan, "192.168.1.20", 403},
+      {"0.0.0.0", lan, "attacker.example:41877", 403},
+      {"0.0.0.0", lan, "192.168.1.2:41877", 403},
+      {"0.0.0.0", lan, "localhost:41877", 0},
+      {"127.0.0.1", {"example.test"}, "example.test:41877", 0},
+      {"127.0.0.1", {"example.test"}, "sub.example.test:41877", 403},
+      {"::", {"fd00::20"}, "[fd00::20]:41877", 0},
+      {"::", {"fd00::20"}, "fd00::20:41877", 403},
+      {"192.168.1.20", {}, "192.168.1.20:41877", 0},
+  };
+  for (const Case& c : cases) {
+    const RequestGuard guard(kToken, AllowedHosts(c.listen, kPort, c.names), kPort);
+    const std::optional<GuardAnswer> answer =
+        guard.Check(Parsed("GET", "/", {{"Host", c.host}, {"Cookie", kCookie}}));
+    EXPECT_EQ(answer ? answer->status : 0, c.status) << c.listen << " " << c.host;
+  }
+}
+
+// The address printed is one another machine can open: never 0.0.0.0.
+TEST(RequestGuard, TheAddressShownNamesAHostOtherMachinesReach) {
+  struct Case {
+    std::string listen;
+    std::vector<std::string> names;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"127.0.0.5", {}, "127.0.0.5:41877"},
+      {"127.0.0.5", {"example.test"}, "127.0.0.5:41877"},
+      {"192.168.1.20", {"box.local"}, "192.168.1.20:41877"},
+      {"0.0.0.0", {"box.local", "192.168.1.20"}, "box.local:41877"},
+      {"::", {"fd00::20"}, "[fd00::20]:41877"},
+      {"0.0.0.0", {}, "0.0.0.0:41877"},  // a machine with no address but loopback
+  };
+  for (const Case& c : cases) EXPECT_EQ(AddressHost(c.listen, kPort, c.names), c.host) << c.listen;
+}
+
+// `count` labels of `size` letters joined by dots.
+std::string Labels(size_t count, size_t size) {
+  std::string name;
+  for (size_t i = 0; i < count; ++i) name += (i == 0 ? "" : ".") + std::string(size, 'a');
+  return name;
+}
+
+TEST(RequestGuard, AHostAllowedIsANameOrAnAddressWithoutAPort) {
+  struct Case {
+    std::string name;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"example.test", true},
+      {"vellmora-box", true},
+      {"192.168.1.20", true},
+      {"fd00::20", true},
+      {"::1", true},
+      {"Box1.Local", true},
+      {std::string(63, 'a') + ".test", true},
+      {std::string(64, 'a') + ".test", false},
+      {Labels(4, 62), true},   // 251 bytes
+      {Labels(4, 63), false},  // 255 bytes
+      {"", false},
+      {"example.test:8080", false},
+      {"[fd00::20]", false},
+      {"fd00::20:zz", false},
+      {"example test", false},
+      {"example.test ", false},
+      {"-box.test", false},
+      {"box-.test", false},
+      {"box..test", false},
+      {".box", false},
+      {"box.", false},
+      {"b\xc3\xa4r.test", false},
+      {"box/test", false},
+      {"*.test", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsHostName(c.name), c.taken) << c.name;
+}
+
 TEST(RequestGuard, CountsASearchsWordsAsTheIndexSplitsThem) {
   struct Case {
     const char* text;

@@ -216,5 +216,33 @@ TEST(ParallelPass, HelpersWaitingForRoomAreWokenWhenTheWindowMovesOn) {
   });
 }
 
+// What a thread keeps from one input to the next: made on the thread that
+// uses it, and counting the inputs that thread worked on.
+struct ThreadState {
+  std::thread::id made_on = std::this_thread::get_id();
+  size_t inputs = 0;
+};
+
+TEST(ParallelPass, EachThreadKeepsAStateOfItsOwn) {
+  for (const unsigned jobs : {1u, 4u}) {
+    std::atomic<size_t> foreign{0};
+    std::vector<size_t> seen_before(100);
+    ParallelPass<size_t, ThreadState>(
+        100, jobs,
+        [&](ThreadState& state, size_t i) {
+          if (state.made_on != std::this_thread::get_id()) ++foreign;
+          SlowSquare(i);
+          return state.inputs++;
+        },
+        [&](size_t i, size_t before) { seen_before[i] = before; });
+    EXPECT_EQ(foreign.load(), 0u) << jobs << " threads";
+    // Each thread's count went up by one for each of its inputs: with one
+    // thread, the one count saw every input before.
+    if (jobs == 1) {
+      for (size_t i = 0; i < seen_before.size(); ++i) EXPECT_EQ(seen_before[i], i);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellmora::walk
