@@ -48,4 +48,10 @@ void AddDbOption(CLI::App& command, std::string& db) {
                      "~/.cache/vellmora/index.sqlite)");
 }
 
+void TellLeftOut(const std::string& command, int64_t objects, std::ostream& err) {
+  if (objects <= 0) return;
+  err << "vellmora " << command << ": " << objects << (objects == 1 ? " object" : " objects")
+      << " left out: their files changed since the last index; run vellmora index\n";
+}
+
 }  // namespace vellmora::cli

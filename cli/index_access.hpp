@@ -3,6 +3,7 @@
 // Opening the index for a command: the --db path or the default one, and the
 // message and exit status when it cannot be used.
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -32,5 +33,9 @@ OpenedIndex OpenIndexFor(const std::string& command, const std::string& db, inde
 // PATH: why"); returns the exit status for it.
 int ReportReadFailure(const std::string& command, const OpenedIndex& opened,
                       const index::IndexFailure& failure, std::ostream& err);
+
+// Says how many objects a command left out because their files are gone or
+// changed since the index read them (index::FilesAsIndexed); nothing for 0.
+void TellLeftOut(const std::string& command, int64_t objects, std::ostream& err);
 
 }  // namespace vellmora::cli

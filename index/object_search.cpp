@@ -360,8 +360,7 @@ bool FilesAsIndexed::Unchanged(const FoundObject& found) {
   return known->second;
 }
 
-IndexResult<Done> ForEachFile(Database& db,
-                              const std::function<void(const ListedFile&)>& listed) {
+IndexResult<Done> ForEachFile(Database& db, const std::function<void(const ListedFile&)>& listed) {
   return Guarded<Done>([&] {
     Statement s(db, "SELECT id, path, status, error FROM files ORDER BY path");
     while (s.Step()) {
