@@ -2,6 +2,8 @@
 // index holds, written without reading an object file again.
 #include <iostream>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "cli/catalogue_page.hpp"
@@ -15,8 +17,13 @@ namespace vellmora::cli {
 namespace {
 
 // A file's share of the page from its rows: each distinct thumbnail once.
-index::IndexResult<CatalogueFile> FileFromIndex(SQLite::Database& db,
-                                                const index::ListedFile& listed) {
+// The objects of a file gone or changed since the index read it are left
+// out and counted in `left_out`, and the file with them (nullopt): nobody
+// can open them there any more.
+index::IndexResult<std::optional<CatalogueFile>> FileFromIndex(index::Database& db,
+                                                               const index::ListedFile& listed,
+                                                               index::FilesAsIndexed& files,
+                                                               int64_t& left_out) {
   const Outcome outcome = OutcomeNamed(listed.status);
   CatalogueFile file{listed.path,
                      outcome == Outcome::kOk,
@@ -24,7 +31,7 @@ index::IndexResult<CatalogueFile> FileFromIndex(SQLite::Database& db,
                      {},
                      {},
                      {}};
-  if (!file.loaded) return file;
+  if (!file.loaded) return std::optional<CatalogueFile>(std::move(file));
   index::ObjectQuery query;
   query.sort = index::SortOrder::kFile;
   query.file_id = listed.id;
@@ -32,6 +39,10 @@ index::IndexResult<CatalogueFile> FileFromIndex(SQLite::Database& db,
   const index::IndexResult<index::Done> found = index::FindObjects(
       db, query, [&](const index::FoundObject& object) { objects.push_back(object); });
   if (!found.ok()) return found.failure();
+  if (!objects.empty() && !files.Unchanged(objects.front())) {
+    left_out += static_cast<int64_t>(objects.size());
+    return std::optional<CatalogueFile>();
+  }
   std::map<Sha256Digest, int> added;  // thumbnail -> index into file.pictures
   for (const index::FoundObject& object : objects) {
     int picture = -1;
@@ -47,7 +58,7 @@ index::IndexResult<CatalogueFile> FileFromIndex(SQLite::Database& db,
     }
     AddCatalogueCard(file, object.object, picture);
   }
-  return file;
+  return std::optional<CatalogueFile>(std::move(file));
 }
 
 }  // namespace
@@ -63,17 +74,22 @@ int RunCatalogueFromIndex(const std::string& db, const std::string& page_path, s
   if (!listed.ok()) return ReportReadFailure("catalogue", opened, listed.failure(), err);
   CataloguePage page;
   bool all_loaded = true;
+  index::FilesAsIndexed as_indexed;
+  int64_t left_out = 0;
   for (const index::ListedFile& listed_file : files) {
-    const index::IndexResult<CatalogueFile> file = FileFromIndex(*opened.db, listed_file);
+    const index::IndexResult<std::optional<CatalogueFile>> file =
+        FileFromIndex(*opened.db, listed_file, as_indexed, left_out);
     if (!file.ok()) return ReportReadFailure("catalogue", opened, file.failure(), err);
-    all_loaded = all_loaded && file.value().loaded;
-    page.Add(file.value());
+    if (!file.value()) continue;
+    all_loaded = all_loaded && file.value()->loaded;
+    page.Add(*file.value());
   }
   const OutcomeRecord written = page.Write(page_path);
   if (!written.ok()) {
     err << "vellmora catalogue: " << Printable(OutcomeText(written)) << "\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
+  TellLeftOut("catalogue", left_out, err);
   return ExitStatusFor(all_loaded ? Ending::kDone : Ending::kRejected);
 }
 

@@ -136,10 +136,7 @@ int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
     err << "vellmora find: cannot write the output\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
-  if (left_out > 0) {
-    err << "vellmora find: " << left_out << (left_out == 1 ? " object" : " objects")
-        << " left out: their files changed since the last index; run vellmora index\n";
-  }
+  TellLeftOut("find", left_out, err);
   if (done.value() == 0) {
     err << "vellmora find: no object matches\n";
   } else if (options.count_line && options.words.empty() && options.room.empty() &&

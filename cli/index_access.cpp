@@ -25,8 +25,7 @@ OpenedIndex OpenIndexFor(const std::string& command, const std::string& db, inde
     return opened;
   }
   opened.path = *path;
-  index::IndexResult<std::unique_ptr<SQLite::Database>> result =
-      index::OpenIndex(opened.path, mode);
+  index::IndexResult<std::unique_ptr<index::Database>> result = index::OpenIndex(opened.path, mode);
   if (result.ok()) {
     opened.db = std::move(result.value());
   } else {
@@ -47,6 +46,12 @@ void AddDbOption(CLI::App& command, std::string& db) {
   command.add_option("--db", db,
                      "The index (default: $XDG_CACHE_HOME/vellmora/index.sqlite, or "
                      "~/.cache/vellmora/index.sqlite)");
+}
+
+void TellLeftOut(const std::string& command, int64_t objects, std::ostream& err) {
+  if (objects <= 0) return;
+  err << "vellmora " << command << ": " << objects << (objects == 1 ? " object" : " objects")
+      << " left out: their files changed since the last index; run vellmora index\n";
 }
 
 }  // namespace vellmora::cli

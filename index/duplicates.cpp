@@ -37,32 +37,31 @@ void AddName(SameFiles& group, std::vector<FileIdentity>& identities, const File
   group.other_names.emplace_back();
 }
 
-std::vector<SameFiles> SameFileGroups(SQLite::Database& db) {
-  SQLite::Statement s(db,
-                      "SELECT content_hash, size, mtime_ns, device, inode, path FROM files "
-                      "WHERE status <> ?1 AND content_hash IN ("
-                      "  SELECT content_hash FROM files WHERE status <> ?1 "
-                      "  GROUP BY content_hash HAVING COUNT(*) > 1) "
-                      "ORDER BY content_hash, path");
+std::vector<SameFiles> SameFileGroups(Database& db) {
+  Statement s(db,
+              "SELECT content_hash, size, mtime_ns, device, inode, path FROM files "
+              "WHERE status <> ?1 AND content_hash IN ("
+              "  SELECT content_hash FROM files WHERE status <> ?1 "
+              "  GROUP BY content_hash HAVING COUNT(*) > 1) "
+              "ORDER BY content_hash, path");
   // Files that could not be opened have no bytes to compare.
-  s.bind(1, OutcomeName(Outcome::kCannotOpen));
+  s.Bind(1, OutcomeName(Outcome::kCannotOpen));
   std::vector<SameFiles> groups;
   std::vector<FileIdentity> identities;  // of the last group's files
   std::string last;
   auto close_last = [&groups] {
     if (!groups.empty() && groups.back().paths.size() < 2) groups.pop_back();  // names of one file
   };
-  while (s.executeStep()) {
-    const std::string hash = s.getColumn(0).getString();
+  while (s.Step()) {
+    const std::string hash = s.Text(0);
     if (groups.empty() || hash != last) {
       close_last();
-      groups.push_back({s.getColumn(1).getInt64(), {}, {}});
+      groups.push_back({s.Int(1), {}, {}});
       identities.clear();
       last = hash;
     }
-    const FileStamp indexed{s.getColumn(1).getInt64(), s.getColumn(2).getInt64(),
-                            s.getColumn(3).getInt64(), s.getColumn(4).getInt64()};
-    std::string path = s.getColumn(5).getString();
+    const FileStamp indexed{s.Int(1), s.Int(2), s.Int(3), s.Int(4)};
+    std::string path = s.Text(5);
     // A name that is gone or has changed since the index read it is no
     // copy anyone should delete on the index's word.
     if (!StandsAsIndexed(path, indexed)) continue;
@@ -76,8 +75,8 @@ std::vector<SameFiles> SameFileGroups(SQLite::Database& db) {
   return groups;
 }
 
-std::vector<SameObjects> SameObjectGroups(SQLite::Database& db) {
-  SQLite::Statement s(
+std::vector<SameObjects> SameObjectGroups(Database& db) {
+  Statement s(
       db,
       "WITH shown AS ("
       "  SELECT DISTINCT o.name, o.picture_hash, f.path, f.content_hash "
@@ -89,16 +88,16 @@ std::vector<SameObjects> SameObjectGroups(SQLite::Database& db) {
       "JOIN groups g ON g.name = s.name AND g.picture_hash = s.picture_hash "
       "ORDER BY s.name, s.picture_hash, s.path");
   std::vector<SameObjects> groups;
-  while (s.executeStep()) {
-    const std::string name = s.getColumn(0).getString();
+  while (s.Step()) {
+    const std::string name = s.Text(0);
     // A digest of another length is none the index writes.
-    const std::optional<Sha256Digest> thumbnail = ReadDigest(s.getColumn(1));
+    const std::optional<Sha256Digest> thumbnail = ReadDigest(s, 1);
     if (!thumbnail) continue;
     if (groups.empty() || groups.back().name != name || groups.back().thumbnail != *thumbnail) {
       groups.push_back({name, *thumbnail, {}});
     }
     std::vector<std::string>& paths = groups.back().paths;
-    std::string path = s.getColumn(2).getString();
+    std::string path = s.Text(2);
     if (paths.empty() || paths.back() != path) paths.push_back(std::move(path));
   }
   return groups;
@@ -106,7 +105,7 @@ std::vector<SameObjects> SameObjectGroups(SQLite::Database& db) {
 
 }  // namespace
 
-IndexResult<Duplicates> FindDuplicates(SQLite::Database& db) {
+IndexResult<Duplicates> FindDuplicates(Database& db) {
   return Guarded<Duplicates>([&] { return Duplicates{SameFileGroups(db), SameObjectGroups(db)}; });
 }
 

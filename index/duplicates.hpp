@@ -3,14 +3,13 @@
 // What the index knows of things held twice: files with the same bytes, and
 // objects with the same name and thumbnail pixels in files that differ.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/sha256.hpp"
 #include "index/index_result.hpp"
+#include "index/sqlite.hpp"
 
 namespace vellmora::index {
 
@@ -41,6 +40,6 @@ struct Duplicates {
   std::vector<SameObjects> objects;  // by name
 };
 
-IndexResult<Duplicates> FindDuplicates(SQLite::Database& db);
+IndexResult<Duplicates> FindDuplicates(Database& db);
 
 }  // namespace vellmora::index

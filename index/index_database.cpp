@@ -1,22 +1,15 @@
 #include "index/index_database.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <tuple>
 
+#include "index/index_files.hpp"
 #include "index/index_words.hpp"
 #include "index/match_set.hpp"
 #include "index/object_row.hpp"
@@ -26,13 +19,6 @@
 namespace vellmora::index {
 
 namespace {
-
-// Why an index cannot be used, with the text the user is shown: thrown
-// within this file only, and given to the caller as an IndexFailure.
-class Unusable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The database header's application id ("Vlmr"), by which an index of this
 // program is told from any other SQLite file before it is written or deleted.
@@ -90,40 +76,6 @@ std::string WordsTable() {
          ", content='', tokenize='" + kWordsTokenizer + "', prefix='1', " + kWordsDetail + ")";
 }
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Refuses anything at `path` that is not a regular file, before it is
-// opened: a FIFO would hold the open (and SQLite's reads) for ever, and
-// SQLite would make a journal beside a device.
-void CheckIsRegularFile(const std::string& path, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) {
-    throw Unusable(path + " is not a vellmora index (not a regular file)");
-  }
-}
-
-// The first 100 bytes of the file (fewer for a shorter file; empty for an
-// empty one). Throws when it is not a regular file or cannot be read.
-std::string Header(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) throw Unusable(path + ": " + std::strerror(errno));
-  CheckIsRegularFile(path, st);
-  // Without blocking, and checked again once open: the file may have been
-  // swapped for a FIFO in between.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) throw Unusable(path + ": " + std::strerror(errno));
-  std::array<char, 100> bytes{};
-  ssize_t got = -1;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, bytes.data(), bytes.size());
-  const int error = errno;
-  ::close(fd);
-  CheckIsRegularFile(path, st);
-  if (got < 0) throw Unusable("cannot read " + path + ": " + std::strerror(error));
-  return std::string(bytes.data(), static_cast<size_t>(got));
-}
-
 // The big-endian 32-bit number at `at` of the header.
 uint32_t HeaderNumber(const std::string& header, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(header[at + i]); };
@@ -137,71 +89,39 @@ void CheckIsIndex(const std::string& path) {
   const std::string header = Header(path);
   if (header.empty()) return;
   if (header.size() < 100 || header.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) {
-    throw Unusable(path + " is not a vellmora index (not an SQLite database)");
+    throw UnusableIndex(path + " is not a vellmora index (not an SQLite database)");
   }
   if (HeaderNumber(header, 68) != kApplicationId) {
-    throw Unusable(path + " is not a vellmora index (an SQLite database of another program)");
+    throw UnusableIndex(path + " is not a vellmora index (an SQLite database of another program)");
   }
 }
 
-void RemoveIndexFiles(const std::string& path) {
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    const std::string name = path + suffix;
-    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
-      throw Unusable("cannot remove " + name + ": " + std::strerror(errno));
-    }
-  }
-}
-
-// Makes each missing folder of `folder` (the cache folders of the default
-// index) readable by its owner only, as the files in it are; a folder that
-// cannot be made says why (a cache folder that cannot be written, for one).
-void MakeFolders(const std::filesystem::path& folder) {
-  std::filesystem::path made;
-  for (const std::filesystem::path& part : folder) {
-    made /= part;
-    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
-      throw Unusable("cannot create " + made.string() + ": " + std::strerror(errno));
-    }
-  }
-}
-
-// Makes the file readable and writable by its owner only, before SQLite
-// opens it: the index lists the user's files. SQLite gives its WAL and
-// shared-memory files the same permissions.
-void CreateEmptyFile(const std::string& path) {
-  MakeFolders(std::filesystem::path(path).parent_path());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw Unusable("cannot create " + path + ": " + std::strerror(errno));
-  ::close(fd);
-}
-
-void CreateSchema(SQLite::Database& db) {
-  SQLite::Transaction transaction(db);
-  db.exec(kSchema);
-  db.exec(kRootsTable);
-  db.exec(ObjectStatement(ObjectSql::kCreateTable));
-  db.exec(kNameIndex);
-  db.exec(WordsTable());
-  db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
-  db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-  transaction.commit();
+void CreateSchema(Database& db) {
+  Transaction transaction(db);
+  db.Exec(kSchema);
+  db.Exec(kRootsTable);
+  db.Exec(ObjectStatement(ObjectSql::kCreateTable));
+  db.Exec(kNameIndex);
+  db.Exec(WordsTable());
+  db.Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+  db.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  transaction.Commit();
 }
 
 // Schema 1 to 2: the words' table with its index of one-letter prefixes and
 // without the places of the words (see kWordsDetail). An index of schema 1
 // may hold any of the three forms that table had; each is made again,
 // filled from the objects the index holds, so that no file is read again.
-void RenewWordsTable(SQLite::Database& db) {
-  db.exec("DROP TABLE object_words");
-  db.exec(WordsTable());
-  db.exec(ObjectStatement(ObjectSql::kAddEveryWords));
+void RenewWordsTable(Database& db) {
+  db.Exec("DROP TABLE object_words");
+  db.Exec(WordsTable());
+  db.Exec(ObjectStatement(ObjectSql::kAddEveryWords));
 }
 
 // Schema 2 to 3: the table of roots. An index of schema 2 knows no roots
 // until a run names them.
-void AddRootsTable(SQLite::Database& db) {
-  db.exec(kRootsTable);
+void AddRootsTable(Database& db) {
+  db.Exec(kRootsTable);
 }
 
 // The step from each schema to the next, from schema 1 (the first) up to
@@ -209,7 +129,7 @@ void AddRootsTable(SQLite::Database& db) {
 // of any of these versions as it is.
 struct Migration {
   int from;
-  void (*step)(SQLite::Database& db);
+  void (*step)(Database& db);
 };
 constexpr Migration kMigrations[] = {
     {1, RenewWordsTable},
@@ -222,13 +142,13 @@ static_assert(kMigrations[std::size(kMigrations) - 1].from + 1 == kSchemaVersion
 // Brings an index of schema `version` (1 or later) up to this build's, one step at a time, each in
 // a transaction of its own that also records the version it reached: a run stopped between two
 // steps leaves an index that the next one migrates from there.
-void Migrate(SQLite::Database& db, int version) {
+void Migrate(Database& db, int version) {
   for (const Migration& migration : kMigrations) {
     if (migration.from < version) continue;
-    SQLite::Transaction transaction(db);
+    Transaction transaction(db);
     migration.step(db);
-    db.exec("PRAGMA user_version = " + std::to_string(migration.from + 1));
-    transaction.commit();
+    db.Exec("PRAGMA user_version = " + std::to_string(migration.from + 1));
+    transaction.Commit();
   }
 }
 
@@ -248,12 +168,11 @@ void RunNothingOfTheFile(sqlite3* handle) {
 // A row of sqlite_schema: type, name, table and SQL text.
 using SchemaRow = std::tuple<std::string, std::string, std::string, std::string>;
 
-std::set<SchemaRow> SchemaRows(SQLite::Database& db) {
+std::set<SchemaRow> SchemaRows(Database& db) {
   std::set<SchemaRow> rows;
-  SQLite::Statement query(db, "SELECT type, name, tbl_name, ifnull(sql, '') FROM sqlite_schema");
-  while (query.executeStep()) {
-    rows.emplace(query.getColumn(0).getString(), query.getColumn(1).getString(),
-                 query.getColumn(2).getString(), query.getColumn(3).getString());
+  Statement query(db, "SELECT type, name, tbl_name, ifnull(sql, '') FROM sqlite_schema");
+  while (query.Step()) {
+    rows.emplace(query.Text(0), query.Text(1), query.Text(2), query.Text(3));
   }
   return rows;
 }
@@ -262,9 +181,9 @@ std::set<SchemaRow> SchemaRows(SQLite::Database& db) {
 // later: made once, in a database in memory.
 const std::set<SchemaRow>& OurSchemaRows() {
   static const std::set<SchemaRow> rows = [] {
-    SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    AddMatchReader(db.getHandle());
-    AddIndexWordList(db.getHandle());
+    Database db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    AddMatchReader(db);
+    AddIndexWordList(db);
     CreateSchema(db);
     MakePictureIndex(db);
     return SchemaRows(db);
@@ -285,33 +204,27 @@ bool IsWordsTable(const SchemaRow& row) {
 // search with whatever it likes, a recursive one would never end), a table
 // or an index of its own, or one of ours with other columns. What is missing
 // (an index a stopped run had not made again) is no harm.
-void CheckSchemaIsOurs(SQLite::Database& db, const std::string& path) {
+void CheckSchemaIsOurs(Database& db, const std::string& path) {
   const std::set<SchemaRow>& ours = OurSchemaRows();
   for (const SchemaRow& row : SchemaRows(db)) {
     if (ours.count(row) != 0 || IsWordsTable(row)) continue;
-    throw Unusable(path + " is not a vellmora index (" + std::get<0>(row) + " " + std::get<1>(row) +
-                   " is not one of vellmora's)");
+    throw UnusableIndex(path + " is not a vellmora index (" + std::get<0>(row) + " " +
+                        std::get<1>(row) + " is not one of vellmora's)");
   }
 }
 
 // Whether the connection reads the file: a reader of an index in WAL mode
 // makes the index's shared-memory file beside it, which a folder or disk
 // that cannot be written refuses.
-bool OpensAsItIs(SQLite::Database& db) {
+bool OpensAsItIs(Database& db) {
   try {
-    db.execAndGet("PRAGMA schema_version");
+    db.QueryInt("PRAGMA schema_version");
     return true;
-  } catch (const SQLite::Exception& e) {
-    const int code = e.getErrorCode() & 0xFF;
+  } catch (const SqliteError& e) {
+    const int code = e.code() & 0xFF;
     if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY) return false;
     throw;
   }
-}
-
-// Whether a log with writes not yet in the file lies beside it.
-bool HasLog(const std::string& path) {
-  struct stat st {};
-  return ::lstat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
 }
 
 // The URI by which SQLite reads the file at `path` as one that nothing
@@ -345,46 +258,47 @@ void StopMemoryCount() {
 
 }  // namespace
 
-std::unique_ptr<SQLite::Database> Connect(const std::string& path, OpenMode mode, bool created) {
+std::unique_ptr<Database> Connect(const std::string& path, OpenMode mode, bool created) {
   StopMemoryCount();
-  const int flags = mode == OpenMode::kRead ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+  const int flags = mode == OpenMode::kRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   // A connection is used by one thread at a time (the web app's pool lends
   // each to one request), so SQLite need not lock it on every call: in the
   // web app's threads those locks were a third of a broad search's time.
-  auto db = std::make_unique<SQLite::Database>(
-      path, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, 10000);
-  RunNothingOfTheFile(db->getHandle());
+  auto db =
+      std::make_unique<Database>(path, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, 10000);
+  RunNothingOfTheFile(db->handle());
   if (mode == OpenMode::kRead && !OpensAsItIs(*db) && !HasLog(path)) {
-    db = std::make_unique<SQLite::Database>(
+    db = std::make_unique<Database>(
         ImmutableUri(path), flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
         10000);
-    RunNothingOfTheFile(db->getHandle());
+    RunNothingOfTheFile(db->handle());
   }
   if (created) {
     // The id goes into the file itself before the switch to WAL: a run
     // killed before its first checkpoint would otherwise leave the id in the
     // log alone, and the next run, which reads the file's header, would take
     // the file for another program's database.
-    db->exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+    db->Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   }
   if (mode != OpenMode::kRead) {
-    db->exec("PRAGMA journal_mode = WAL");
-    db->exec("PRAGMA synchronous = NORMAL");
+    db->Exec("PRAGMA journal_mode = WAL");
+    db->Exec("PRAGMA synchronous = NORMAL");
     // A writer's cache of 1 MiB: a run's writes are as quick as with
     // SQLite's 2 MiB, and the memory of a run over a large collection then
     // stays near that of a small one.
-    db->exec("PRAGMA cache_size = -1024");
+    db->Exec("PRAGMA cache_size = -1024");
   }
-  db->exec("PRAGMA foreign_keys = ON");
-  AddMatchReader(db->getHandle());
-  AddIndexWordList(db->getHandle());
+  db->Exec("PRAGMA foreign_keys = ON");
+  AddMatchReader(*db);
+  AddIndexWordList(*db);
   return db;
 }
 
 void CheckNotNewer(const std::string& path, int version) {
   if (version > kSchemaVersion) {
-    throw Unusable(path + " is an index of a newer vellmora (schema " + std::to_string(version) +
-                   "; this one reads " + std::to_string(kSchemaVersion) + ")");
+    throw UnusableIndex(path + " is an index of a newer vellmora (schema " +
+                        std::to_string(version) + "; this one reads " +
+                        std::to_string(kSchemaVersion) + ")");
   }
 }
 
@@ -392,18 +306,18 @@ void CheckNotNewer(const std::string& path, int version) {
 // replaces it; 0 when it cannot be read (a damaged index is replaced).
 int SchemaVersionOf(const std::string& path) {
   try {
-    return Connect(path, OpenMode::kRead, false)->execAndGet("PRAGMA user_version").getInt();
-  } catch (const SQLite::Exception&) {
+    return static_cast<int>(Connect(path, OpenMode::kRead, false)->QueryInt("PRAGMA user_version"));
+  } catch (const SqliteError&) {
     return 0;
   }
 }
 
-std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode mode) {
+std::unique_ptr<Database> OpenChecked(const std::string& path, OpenMode mode) {
   const bool existed = Exists(path);
   bool created = false;
   if (!existed) {
     if (mode == OpenMode::kRead) {
-      throw Unusable("no index at " + path + " (vellmora index PATH... makes one)");
+      throw UnusableIndex("no index at " + path + " (vellmora index PATH... makes one)");
     }
     CreateEmptyFile(path);
     created = true;
@@ -417,13 +331,13 @@ std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode 
     }
   }
 
-  std::unique_ptr<SQLite::Database> db = Connect(path, mode, created);
-  const int version = db->execAndGet("PRAGMA user_version").getInt();
+  std::unique_ptr<Database> db = Connect(path, mode, created);
+  const int version = static_cast<int>(db->QueryInt("PRAGMA user_version"));
   CheckNotNewer(path, version);
   if (!created) CheckSchemaIsOurs(*db, path);
   if (version == 0) {
     if (mode == OpenMode::kRead) {
-      throw Unusable("no index at " + path + " yet (vellmora index PATH... makes one)");
+      throw UnusableIndex("no index at " + path + " yet (vellmora index PATH... makes one)");
     }
     CreateSchema(*db);
   } else if (version < kSchemaVersion && mode != OpenMode::kRead) {
@@ -434,18 +348,18 @@ std::unique_ptr<SQLite::Database> OpenChecked(const std::string& path, OpenMode 
 
 }  // namespace
 
-IndexResult<std::unique_ptr<SQLite::Database>> OpenIndex(const std::string& path, OpenMode mode) {
+IndexResult<std::unique_ptr<Database>> OpenIndex(const std::string& path, OpenMode mode) {
   try {
     return OpenChecked(path, mode);
-  } catch (const Unusable& e) {
+  } catch (const UnusableIndex& e) {
     return IndexFailure{IndexFault::kUnusable, e.what()};
-  } catch (const SQLite::Exception& e) {
+  } catch (const SqliteError& e) {
     return IndexFailure{IndexFault::kUnusable, path + " cannot be used as an index: " + e.what()};
   }
 }
 
 RunLock::~RunLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseLockFile(fd_);
 }
 
 IndexResult<RunLock> HoldForRun(const std::string& path) {
@@ -453,51 +367,48 @@ IndexResult<RunLock> HoldForRun(const std::string& path) {
     // A file that is no index gets no lock file beside it.
     if (Exists(path)) CheckIsIndex(path);
     MakeFolders(std::filesystem::path(path).parent_path());
-  } catch (const Unusable& e) {
+  } catch (const UnusableIndex& e) {
     return IndexFailure{IndexFault::kUnusable, e.what()};
   }
   const std::string name = path + "-lock";
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OpenLockFile(name);
   if (fd < 0) return RunLock();
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    ::close(fd);
-    if (error == EWOULDBLOCK) {
-      return IndexFailure{IndexFault::kBusy,
-                          "another run is updating " + path + "; try again when it has ended"};
-    }
-    return RunLock();
+  const Locking locking = TryLock(fd);
+  if (locking == Locking::kHeld) return RunLock(fd);
+  CloseLockFile(fd);
+  if (locking == Locking::kHeldElsewhere) {
+    return IndexFailure{IndexFault::kBusy,
+                        "another run is updating " + path + "; try again when it has ended"};
   }
-  return RunLock(fd);
+  return RunLock();
 }
 
-void MakePictureIndex(SQLite::Database& db) {
-  db.exec("CREATE INDEX IF NOT EXISTS objects_by_picture ON objects(picture_hash)");
+void MakePictureIndex(Database& db) {
+  db.Exec("CREATE INDEX IF NOT EXISTS objects_by_picture ON objects(picture_hash)");
 }
 
-void DropNameIndex(SQLite::Database& db) {
-  db.exec("DROP INDEX IF EXISTS objects_by_name");
+void DropNameIndex(Database& db) {
+  db.Exec("DROP INDEX IF EXISTS objects_by_name");
 }
 
-void MakeNameIndex(SQLite::Database& db) {
-  db.exec(kNameIndex);
+void MakeNameIndex(Database& db) {
+  db.Exec(kNameIndex);
 }
 
 namespace {
 
-bool IndexIsDamaged(SQLite::Database& db) {
+bool IndexIsDamaged(Database& db) {
   try {
-    return db.execAndGet("PRAGMA quick_check(1)").getString() != "ok";
-  } catch (const SQLite::Exception&) {
+    return db.QueryText("PRAGMA quick_check(1)") != "ok";
+  } catch (const SqliteError&) {
     return true;
   }
 }
 
 }  // namespace
 
-IndexFailure FailureOf(const SQLite::Exception& error, const std::string& path,
-                       SQLite::Database* db) {
-  const int code = error.getErrorCode() & 0xFF;
+IndexFailure FailureOf(const SqliteError& error, const std::string& path, Database* db) {
+  const int code = error.code() & 0xFF;
   if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || (db && IndexIsDamaged(*db))) {
     return {IndexFault::kUnusable, path + " is damaged: " + error.what()};
   }

@@ -6,14 +6,12 @@
 // it knows, and creates a new one where there is no file. Every statement
 // takes its values as bound parameters.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-#include <sqlite3.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "index/index_result.hpp"
+#include "index/sqlite.hpp"
 
 namespace vellmora::index {
 
@@ -35,7 +33,7 @@ enum class OpenMode {
 // user) when the file is no SQLite database, is damaged, is an SQLite
 // database of another program, or holds a schema newer than this build's;
 // or, when reading, when there is no index there.
-IndexResult<std::unique_ptr<SQLite::Database>> OpenIndex(const std::string& path, OpenMode mode);
+IndexResult<std::unique_ptr<Database>> OpenIndex(const std::string& path, OpenMode mode);
 
 // Holds the index at `path` for one run that writes it, until destroyed:
 // a second run at the same time is refused (kBusy, saying so) instead of
@@ -63,7 +61,7 @@ IndexResult<RunLock> HoldForRun(const std::string& path);
 // sorted pass (a first index inserts nothing in it one object at a time);
 // a run that replaces an entry of an index without it (one made before it,
 // or by a run that was stopped) makes it first.
-void MakePictureIndex(SQLite::Database& db);
+void MakePictureIndex(Database& db);
 
 // The index of objects by name. A run that starts on an index of no files
 // drops it and makes it again once its rows are in: one sorted pass instead
@@ -71,16 +69,15 @@ void MakePictureIndex(SQLite::Database& db);
 // than the cache, which was a fifth of a first index's time on 20,000
 // files. Searches read an index without it (sorting instead), and a run
 // that stopped before making it again leaves it to the next run.
-void DropNameIndex(SQLite::Database& db);
-void MakeNameIndex(SQLite::Database& db);
+void DropNameIndex(Database& db);
+void MakeNameIndex(Database& db);
 
 // The failure that an SQLite error of a statement on the index at `path`
 // stands for: a damaged index or one that is no index is unusable (told by
 // SQLite's code, or, after a statement failed, by its quick integrity
 // check), a locked one busy, and anything else (a full disk, a failing
 // device) a write that failed. `db` may be null when opening failed.
-IndexFailure FailureOf(const SQLite::Exception& error, const std::string& path,
-                       SQLite::Database* db);
+IndexFailure FailureOf(const SqliteError& error, const std::string& path, Database* db);
 
 // The index's default place: $XDG_CACHE_HOME/vellmora/index.sqlite, or
 // ~/.cache/vellmora/index.sqlite. Empty when neither variable is set.

@@ -1,7 +1,5 @@
 #include "index/index_update.hpp"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -59,7 +57,7 @@ struct Pending {
 class UpdateRun {
  public:
   UpdateRun(const UpdateOptions& options, const UpdateProgress& progress,
-            const std::function<bool()>& stop, const std::string& db_path, SQLite::Database& db)
+            const std::function<bool()>& stop, const std::string& db_path, Database& db)
       : options_(options), progress_(progress), stop_(stop), db_path_(db_path), writer_(db) {}
 
   // Brings the index up to date with `walk` of `roots`, and takes out the
@@ -224,13 +222,13 @@ class UpdateRun {
 // The roots the index at `db_path` keeps; none when there is no index yet
 // or it is of a schema without them (until its next run migrates it).
 IndexResult<std::vector<std::string>> KeptRoots(const std::string& db_path) {
-  IndexResult<std::unique_ptr<SQLite::Database>> opened = OpenIndex(db_path, OpenMode::kRead);
+  IndexResult<std::unique_ptr<Database>> opened = OpenIndex(db_path, OpenMode::kRead);
   if (!opened.ok()) return opened.failure();
-  SQLite::Database& db = *opened.value();
+  Database& db = *opened.value();
   try {
-    if (!db.tableExists("roots")) return std::vector<std::string>{};
+    if (!db.HasTable("roots")) return std::vector<std::string>{};
     return ReadRoots(db);
-  } catch (const SQLite::Exception& e) {
+  } catch (const SqliteError& e) {
     return FailureOf(e, db_path, &db);
   }
 }
@@ -287,10 +285,10 @@ IndexResult<UpdateReport> UpdateIndex(const std::string& db_path,
 
   IndexResult<RunLock> held = HoldForRun(db_path);
   if (!held.ok()) return held.failure();
-  IndexResult<std::unique_ptr<SQLite::Database>> opened =
+  IndexResult<std::unique_ptr<Database>> opened =
       OpenIndex(db_path, options.rebuild ? OpenMode::kRebuild : OpenMode::kWrite);
   if (!opened.ok()) return opened.failure();
-  SQLite::Database& db = *opened.value();
+  Database& db = *opened.value();
   try {
     UpdateRun run(options, progress, stop, db_path, db);
     report.stopped = !run.Update(walk, present, report.gone);
@@ -299,7 +297,7 @@ IndexResult<UpdateReport> UpdateIndex(const std::string& db_path,
       report.rejected = run.TakeRejected();
     }
     return report;
-  } catch (const SQLite::Exception& e) {
+  } catch (const SqliteError& e) {
     return FailureOf(e, db_path, &db);
   }
 }

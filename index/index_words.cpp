@@ -19,26 +19,24 @@ constexpr char kPastUtf8 = '\xF5';
 
 }  // namespace
 
-void AddIndexWordList(sqlite3* handle) {
-  if (sqlite3_exec(handle, kWordList, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    throw SQLite::Exception(handle);
-  }
+void AddIndexWordList(Database& db) {
+  db.Exec(kWordList);
 }
 
-std::optional<IndexWords> IndexWordsBeginning(SQLite::Database& db, const std::string& prefix,
+std::optional<IndexWords> IndexWordsBeginning(Database& db, const std::string& prefix,
                                               size_t most) {
-  SQLite::Statement select(
+  Statement select(
       db, "SELECT term, doc FROM temp.vellmora_words WHERE term >= ?1 AND term < ?2 LIMIT ?3");
-  select.bind(1, prefix);
-  select.bind(2, prefix + kPastUtf8);
-  select.bind(3, static_cast<int64_t>(most) + 1);
+  select.Bind(1, prefix);
+  select.Bind(2, prefix + kPastUtf8);
+  select.Bind(3, static_cast<int64_t>(most) + 1);
   IndexWords found;
-  while (select.executeStep()) {
-    std::string word = select.getColumn(0).getString();
+  while (select.Step()) {
+    std::string word = select.Text(0);
     if (!word.starts_with(prefix)) continue;  // a bound that fts5vocab read loosely
     if (found.words.size() == most) return std::nullopt;
     found.words.push_back(std::move(word));
-    found.holders += select.getColumn(1).getInt64();
+    found.holders += select.Int(1);
   }
   return found;
 }

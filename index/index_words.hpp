@@ -7,11 +7,8 @@
 // search for "ob" on a million objects, although only one word of that
 // index began with it. Matched as the words themselves, the same search
 // reads their lists as they are. Within the library: these calls throw
-// SQLite::Exception, which the search calls (object_search.hpp) give their
+// SqliteError, which the search calls (object_search.hpp) give their
 // callers as an IndexResult.
-
-#include <SQLiteCpp/SQLiteCpp.h>
-#include <sqlite3.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "index/sqlite.hpp"
+
 namespace vellmora::index {
 
 // Makes, on the connection, the table of the full-text index's words that
 // IndexWordsBeginning reads (a temporary fts5vocab table). Once for each
 // connection.
-void AddIndexWordList(sqlite3* handle);
+void AddIndexWordList(Database& db);
 
 // Words of the full-text index, and how many objects hold them (an object
 // that holds two of them counted twice).
@@ -35,7 +34,6 @@ struct IndexWords {
 
 // The words of the full-text index that begin with `prefix` (as bytes), in
 // byte order; nullopt when there are more than `most`.
-std::optional<IndexWords> IndexWordsBeginning(SQLite::Database& db, const std::string& prefix,
-                                              size_t most);
+std::optional<IndexWords> IndexWordsBeginning(Database& db, const std::string& prefix, size_t most);
 
 }  // namespace vellmora::index

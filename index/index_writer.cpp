@@ -10,11 +10,11 @@ namespace vellmora::index {
 
 namespace {
 
-void BindOptional(SQLite::Statement& statement, int at, const std::optional<std::string>& text) {
+void BindOptional(Statement& statement, int at, const std::optional<std::string>& text) {
   if (text) {
-    statement.bind(at, *text);
+    statement.Bind(at, *text);
   } else {
-    statement.bind(at);
+    statement.BindNull(at);
   }
 }
 
@@ -26,7 +26,7 @@ void BindOptional(SQLite::Statement& statement, int at, const std::optional<std:
 // of every page each file touches: more writes than the index's own.
 class FileUpdate {
  public:
-  explicit FileUpdate(std::optional<SQLite::Transaction>& batch) : batch_(batch) {}
+  explicit FileUpdate(std::optional<Transaction>& batch) : batch_(batch) {}
   ~FileUpdate() {
     if (!done_) batch_.reset();  // rolls the batch back
   }
@@ -36,13 +36,13 @@ class FileUpdate {
   void Done() { done_ = true; }
 
  private:
-  std::optional<SQLite::Transaction>& batch_;
+  std::optional<Transaction>& batch_;
   bool done_ = false;
 };
 
 }  // namespace
 
-IndexWriter::IndexWriter(SQLite::Database& db)
+IndexWriter::IndexWriter(Database& db)
     : db_(db),
       find_(db,
             "SELECT id, size, mtime_ns, device, inode, status, error FROM files WHERE path = ?"),
@@ -63,19 +63,18 @@ std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   // Within the batch, so that the lookups of a run's plan share one read
   // transaction instead of locking and unlocking the file for each path.
   OpenBatch();
-  find_.tryReset();  // a failed lookup's error was thrown then
-  find_.bind(1, path);
-  if (!find_.executeStep()) {
-    find_.reset();
+  find_.Reset();  // a failed lookup's error was thrown then
+  find_.Bind(1, path);
+  if (!find_.Step()) {
+    find_.Reset();
     return std::nullopt;
   }
   StoredFile stored;
-  stored.id = find_.getColumn(0).getInt64();
-  stored.stamp = {find_.getColumn(1).getInt64(), find_.getColumn(2).getInt64(),
-                  find_.getColumn(3).getInt64(), find_.getColumn(4).getInt64()};
-  stored.status = OutcomeNamed(find_.getColumn(5).getText());
-  stored.error = find_.getColumn(6).getString();
-  find_.reset();  // its read ends here, as the lookups' do
+  stored.id = find_.Int(0);
+  stored.stamp = {find_.Int(1), find_.Int(2), find_.Int(3), find_.Int(4)};
+  stored.status = OutcomeNamed(find_.Text(5));
+  stored.error = find_.Text(6);
+  find_.Reset();  // its read ends here, as the lookups' do
   return stored;
 }
 
@@ -91,7 +90,7 @@ void IndexWriter::CommitIfDue() {
 
 void IndexWriter::Start() {
   OpenBatch();
-  if (!db_.execAndGet("SELECT EXISTS (SELECT 1 FROM files)").getInt()) DropNameIndex(db_);
+  if (db_.QueryInt("SELECT EXISTS (SELECT 1 FROM files)") == 0) DropNameIndex(db_);
 }
 
 void IndexWriter::Finish() {
@@ -103,7 +102,7 @@ void IndexWriter::Finish() {
 
 void IndexWriter::Commit() {
   if (!batch_) return;
-  batch_->commit();
+  batch_->Commit();
   batch_.reset();
 }
 
@@ -113,14 +112,14 @@ bool IndexWriter::Put(const IndexedFile& file) {
   if (file.same_as && old && *file.same_as == old->id) {
     // The same bytes under a new stamp (touched, or copied back in place).
     FileUpdate transaction(batch_);
-    SQLite::Statement restamp(
+    Statement restamp(
         db_, "UPDATE files SET size = ?, mtime_ns = ?, device = ?, inode = ? WHERE id = ?");
-    restamp.bind(1, file.stamp.size);
-    restamp.bind(2, file.stamp.mtime_ns);
-    restamp.bind(3, file.stamp.device);
-    restamp.bind(4, file.stamp.inode);
-    restamp.bind(5, old->id);
-    restamp.exec();
+    restamp.Bind(1, file.stamp.size);
+    restamp.Bind(2, file.stamp.mtime_ns);
+    restamp.Bind(3, file.stamp.device);
+    restamp.Bind(4, file.stamp.inode);
+    restamp.Bind(5, old->id);
+    restamp.Run();
     transaction.Done();
     CommitIfDue();
     return true;
@@ -135,9 +134,9 @@ bool IndexWriter::Put(const IndexedFile& file) {
   } else {
     InsertObjects(id, file);
   }
-  words_of_file_.tryReset();
-  words_of_file_.bind(1, id);
-  words_of_file_.exec();
+  words_of_file_.Reset();
+  words_of_file_.Bind(1, id);
+  words_of_file_.Run();
   DropUnshown(shown_before);
   transaction.Done();
   CommitIfDue();
@@ -145,9 +144,9 @@ bool IndexWriter::Put(const IndexedFile& file) {
 }
 
 bool IndexWriter::HoldsFile(int64_t id) {
-  SQLite::Statement exists(db_, "SELECT 1 FROM files WHERE id = ?");
-  exists.bind(1, id);
-  return exists.executeStep();
+  Statement exists(db_, "SELECT 1 FROM files WHERE id = ?");
+  exists.Bind(1, id);
+  return exists.Step();
 }
 
 void IndexWriter::MakePictureIndexOnce() {
@@ -159,29 +158,29 @@ void IndexWriter::MakePictureIndexOnce() {
 IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
   MakePictureIndexOnce();
   Pictures shown;
-  SQLite::Statement pictures(db_,
-                             "SELECT DISTINCT picture_hash FROM objects "
-                             "WHERE file_id = ? AND picture_hash IS NOT NULL");
-  pictures.bind(1, file_id);
-  while (pictures.executeStep()) {
-    if (const auto digest = ReadDigest(pictures.getColumn(0))) shown.push_back(*digest);
+  Statement pictures(db_,
+                     "SELECT DISTINCT picture_hash FROM objects "
+                     "WHERE file_id = ? AND picture_hash IS NOT NULL");
+  pictures.Bind(1, file_id);
+  while (pictures.Step()) {
+    if (const auto digest = ReadDigest(pictures, 0)) shown.push_back(*digest);
   }
-  unwords_of_file_.tryReset();
-  unwords_of_file_.bind(1, file_id);
-  unwords_of_file_.exec();
-  SQLite::Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
-  remove.bind(1, file_id);
-  remove.exec();
+  unwords_of_file_.Reset();
+  unwords_of_file_.Bind(1, file_id);
+  unwords_of_file_.Run();
+  Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
+  remove.Bind(1, file_id);
+  remove.Run();
   return shown;
 }
 
 bool IndexWriter::HoldsPicturesLeftOut(const IndexedFile& file) {
   for (const IndexedPicture& picture : file.pictures) {
     if (!picture.png.empty()) continue;
-    held_.tryReset();
+    held_.Reset();
     BindDigest(held_, 1, picture.hash);
-    const bool held = held_.executeStep();
-    held_.tryReset();
+    const bool held = held_.Step();
+    held_.Reset();
     if (!held) return false;
   }
   return true;
@@ -189,47 +188,46 @@ bool IndexWriter::HoldsPicturesLeftOut(const IndexedFile& file) {
 
 void IndexWriter::DropUnshown(const Pictures& pictures) {
   if (pictures.empty()) return;  // nothing to prepare a statement for
-  SQLite::Statement drop(db_,
-                         "DELETE FROM pictures WHERE hash = ?1 "
-                         "AND NOT EXISTS (SELECT 1 FROM objects WHERE picture_hash = ?1)");
+  Statement drop(db_,
+                 "DELETE FROM pictures WHERE hash = ?1 "
+                 "AND NOT EXISTS (SELECT 1 FROM objects WHERE picture_hash = ?1)");
   for (const Sha256Digest& hash : pictures) {
-    drop.reset();
+    drop.Reset();
     BindDigest(drop, 1, hash);
-    drop.exec();
+    drop.Run();
   }
 }
 
 int64_t IndexWriter::InsertFile(const IndexedFile& in) {
   const ObjectFile& file = in.file;
-  SQLite::Statement& s = insert_file_;
-  s.tryReset();
-  s.clearBindings();
-  s.bind(1, in.path);
-  s.bind(2, in.stamp.size);
-  s.bind(3, in.stamp.mtime_ns);
-  s.bind(4, in.stamp.device);
-  s.bind(5, in.stamp.inode);
+  Statement& s = insert_file_;
+  s.Reset();
+  s.ClearBindings();
+  s.Bind(1, in.path);
+  s.Bind(2, in.stamp.size);
+  s.Bind(3, in.stamp.mtime_ns);
+  s.Bind(4, in.stamp.device);
+  s.Bind(5, in.stamp.inode);
   BindDigest(s, 6, in.content);
   if (in.same_as) {
     // The statuses, messages and map of the file with the same bytes.
-    SQLite::Statement copy(db_,
-                           "SELECT status, message_title, message_text, error, caption, "
-                           "map_offset, map_size, object_list, catalog_list, bitmap_list "
-                           "FROM files WHERE id = ?");
-    copy.bind(1, *in.same_as);
-    copy.executeStep();
+    Statement copy(db_,
+                   "SELECT status, message_title, message_text, error, caption, "
+                   "map_offset, map_size, object_list, catalog_list, bitmap_list "
+                   "FROM files WHERE id = ?");
+    copy.Bind(1, *in.same_as);
+    copy.Step();
     for (int c = 0; c < 10; ++c) {
-      const SQLite::Column value = copy.getColumn(c);
-      if (value.isNull()) {
-        s.bind(7 + c);
-      } else if (value.isInteger()) {
-        s.bind(7 + c, value.getInt64());
+      if (copy.IsNull(c)) {
+        s.BindNull(7 + c);
+      } else if (copy.IsInteger(c)) {
+        s.Bind(7 + c, copy.Int(c));
       } else {
-        s.bind(7 + c, value.getString());
+        s.Bind(7 + c, copy.Text(c));
       }
     }
   } else {
-    s.bind(7, OutcomeName(file.outcome.outcome));
+    s.Bind(7, OutcomeName(file.outcome.outcome));
     const bool shown = !file.outcome.ok() && file.message.has_value();
     BindOptional(s, 8, shown ? std::optional(file.message->title) : std::nullopt);
     BindOptional(s, 9, shown ? std::optional(file.message->text) : std::nullopt);
@@ -237,43 +235,43 @@ int64_t IndexWriter::InsertFile(const IndexedFile& in) {
                  file.outcome.reason.empty() ? std::nullopt : std::optional(file.outcome.reason));
     BindOptional(s, 11, file.caption);
     if (file.map) {
-      s.bind(12, file.map->offset);
-      s.bind(13, file.map->size);
-      s.bind(14, file.map->object_list);
-      s.bind(15, file.map->catalog_list);
-      s.bind(16, file.map->bitmap_list);
+      s.Bind(12, file.map->offset);
+      s.Bind(13, file.map->size);
+      s.Bind(14, file.map->object_list);
+      s.Bind(15, file.map->catalog_list);
+      s.Bind(16, file.map->bitmap_list);
     }
   }
-  s.exec();
-  return db_.getLastInsertRowid();
+  s.Run();
+  return db_.LastInsertRowid();
 }
 
 void IndexWriter::CopyObjects(int64_t from, int64_t to) {
-  SQLite::Statement copy(db_, ObjectStatement(ObjectSql::kCopyFile));
-  copy.bind(1, to);
-  copy.bind(2, from);
-  copy.exec();
+  Statement copy(db_, ObjectStatement(ObjectSql::kCopyFile));
+  copy.Bind(1, to);
+  copy.Bind(2, from);
+  copy.Run();
 }
 
 void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
   for (const IndexedPicture& picture : file.pictures) {
     if (picture.png.empty()) continue;  // the index has it already
-    insert_picture_.tryReset();
+    insert_picture_.Reset();
     BindDigest(insert_picture_, 1, picture.hash);
-    insert_picture_.bind(2, picture.width);
-    insert_picture_.bind(3, picture.height);
-    insert_picture_.bind(4, picture.png.data(), static_cast<int>(picture.png.size()));
-    insert_picture_.exec();
+    insert_picture_.Bind(2, picture.width);
+    insert_picture_.Bind(3, picture.height);
+    insert_picture_.BindBlob(4, picture.png);
+    insert_picture_.Run();
   }
-  SQLite::Statement& s = insert_object_;
+  Statement& s = insert_object_;
   for (size_t k = 0; k < file.file.objects.size(); ++k) {
     const int shown = k < file.object_picture.size() ? file.object_picture[k] : -1;
     std::optional<Sha256Digest> thumbnail;
     if (shown >= 0) thumbnail = file.pictures[static_cast<size_t>(shown)].hash;
-    s.tryReset();
-    s.bind(1, file_id);
+    s.Reset();
+    s.Bind(1, file_id);
     BindObjectRow(s, 2, file.file.objects[k], thumbnail);
-    s.exec();
+    s.Run();
   }
 }
 
@@ -281,16 +279,16 @@ void IndexWriter::ForEachPathUnder(const std::string& root,
                                    const std::function<void(const std::string&)>& listed) {
   // Byte order puts everything under "root/" between "root/" and "root0"
   // ('0' follows '/'); BINARY text comparison is byte order.
-  SQLite::Statement select(db_,
-                           "SELECT path FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3) "
-                           "ORDER BY path");
+  Statement select(db_,
+                   "SELECT path FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3) "
+                   "ORDER BY path");
   const std::string folder = root.ends_with('/') ? root : root + "/";
   std::string past = folder;
   past.back() = '0';
-  select.bind(1, root);
-  select.bind(2, folder);
-  select.bind(3, past);
-  while (select.executeStep()) listed(select.getColumn(0).getString());
+  select.Bind(1, root);
+  select.Bind(2, folder);
+  select.Bind(3, past);
+  while (select.Step()) listed(select.Text(0));
 }
 
 bool IndexWriter::Remove(const std::string& path) {
@@ -305,35 +303,35 @@ bool IndexWriter::Remove(const std::string& path) {
 
 void IndexWriter::AddRoot(const std::string& root) {
   OpenBatch();
-  SQLite::Statement add(db_, "INSERT OR IGNORE INTO roots(path) VALUES(?)");
-  add.bind(1, root);
-  add.exec();
+  Statement add(db_, "INSERT OR IGNORE INTO roots(path) VALUES(?)");
+  add.Bind(1, root);
+  add.Run();
 }
 
 void IndexWriter::RemoveRoot(const std::string& root) {
   OpenBatch();
-  SQLite::Statement remove(db_, "DELETE FROM roots WHERE path = ?");
-  remove.bind(1, root);
-  remove.exec();
+  Statement remove(db_, "DELETE FROM roots WHERE path = ?");
+  remove.Bind(1, root);
+  remove.Run();
 }
 
-std::vector<std::string> ReadRoots(SQLite::Database& db) {
+std::vector<std::string> ReadRoots(Database& db) {
   std::vector<std::string> roots;
-  SQLite::Statement select(db, "SELECT path FROM roots ORDER BY path");
-  while (select.executeStep()) roots.push_back(select.getColumn(0).getString());
+  Statement select(db, "SELECT path FROM roots ORDER BY path");
+  while (select.Step()) roots.push_back(select.Text(0));
   return roots;
 }
 
 IndexReadLookup::IndexReadLookup(const std::string& db_path)
-    : db_(db_path, SQLite::OPEN_READONLY, 10000),
+    : db_(db_path, SQLITE_OPEN_READONLY, 10000),
       content_(db_, "SELECT id FROM files WHERE content_hash = ? AND status <> ? LIMIT 1"),
       picture_(db_, "SELECT 1 FROM pictures WHERE hash = ?") {
   // The lookups are single rows by random keys, which the system's file
   // cache serves as well: a small cache of their own is enough.
-  db_.exec("PRAGMA cache_size = -256");
+  db_.Exec("PRAGMA cache_size = -256");
   // A file that could not be opened has no bytes to share (bound once: a
   // reset keeps the bindings).
-  content_.bind(2, OutcomeName(Outcome::kCannotOpen));
+  content_.Bind(2, OutcomeName(Outcome::kCannotOpen));
 }
 
 // Each lookup resets its statement before it returns: a statement left on a
@@ -342,20 +340,20 @@ IndexReadLookup::IndexReadLookup(const std::string& db_path)
 // log grew as large as the index during a first run.
 std::optional<int64_t> IndexReadLookup::FileWithContent(const Sha256Digest& content) {
   std::lock_guard lock(mutex_);
-  content_.tryReset();  // a failed lookup's error was thrown then
+  content_.Reset();  // a failed lookup's error was thrown then
   BindDigest(content_, 1, content);
   std::optional<int64_t> id;
-  if (content_.executeStep()) id = content_.getColumn(0).getInt64();
-  content_.reset();
+  if (content_.Step()) id = content_.Int(0);
+  content_.Reset();
   return id;
 }
 
 bool IndexReadLookup::HasPicture(const Sha256Digest& hash) {
   std::lock_guard lock(mutex_);
-  picture_.tryReset();  // a failed lookup's error was thrown then
+  picture_.Reset();  // a failed lookup's error was thrown then
   BindDigest(picture_, 1, hash);
-  const bool found = picture_.executeStep();
-  picture_.reset();
+  const bool found = picture_.Step();
+  picture_.Reset();
   return found;
 }
 

@@ -9,8 +9,6 @@
 // Committing each file on its own wrote the index's pages again for every
 // file and made a first index several times slower than reading the files.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -20,6 +18,7 @@
 
 #include "base/outcome.hpp"
 #include "index/indexed_file.hpp"
+#include "index/sqlite.hpp"
 
 namespace vellmora::index {
 
@@ -33,7 +32,7 @@ struct StoredFile {
 
 class IndexWriter {
  public:
-  explicit IndexWriter(SQLite::Database& db);
+  explicit IndexWriter(Database& db);
 
   std::optional<StoredFile> Find(const std::string& path);
   // Replaces the entry of `file.path` (or adds one) with `file`. False, with
@@ -83,23 +82,23 @@ class IndexWriter {
   void CopyObjects(int64_t from, int64_t to);
   void InsertObjects(int64_t file_id, const IndexedFile& file);
 
-  SQLite::Database& db_;
+  Database& db_;
   bool picture_index_made_ = false;  // this run has made sure of it
-  std::optional<SQLite::Transaction> batch_;
+  std::optional<Transaction> batch_;
   std::chrono::steady_clock::time_point batch_opened_;
-  // The statements kept for the run. Each use begins with tryReset: after a
-  // step that failed, reset() would throw that step's error a second time.
-  SQLite::Statement find_;
-  SQLite::Statement insert_file_;
-  SQLite::Statement insert_object_;
-  SQLite::Statement insert_picture_;
-  SQLite::Statement held_;
-  SQLite::Statement words_of_file_;
-  SQLite::Statement unwords_of_file_;
+  // The statements kept for the run. Each use begins with a reset: a step
+  // that failed leaves its statement to be reset before it runs again.
+  Statement find_;
+  Statement insert_file_;
+  Statement insert_object_;
+  Statement insert_picture_;
+  Statement held_;
+  Statement words_of_file_;
+  Statement unwords_of_file_;
 };
 
 // The roots the index at `db` was asked to index, in byte order.
-std::vector<std::string> ReadRoots(SQLite::Database& db);
+std::vector<std::string> ReadRoots(Database& db);
 
 // The lookups of the workers, on a read connection of their own, one at a
 // time: they see every file entry committed so far.
@@ -111,9 +110,9 @@ class IndexReadLookup : public IndexLookup {
 
  private:
   std::mutex mutex_;
-  SQLite::Database db_;
-  SQLite::Statement content_;
-  SQLite::Statement picture_;
+  Database db_;
+  Statement content_;
+  Statement picture_;
 };
 
 }  // namespace vellmora::index

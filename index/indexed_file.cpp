@@ -1,6 +1,10 @@
 #include "index/indexed_file.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <map>
 #include <utility>
@@ -47,6 +51,30 @@ void EncodeShownPictures(IndexedFile& out, IndexLookup& lookup) {
 
 }  // namespace
 
+#ifdef _WIN32
+// The volume's serial number and the file's index on it stand for the device
+// and the inode: every name of one file gives the same pair.
+std::optional<FileStamp> StampOf(const std::string& path) {
+  const HANDLE file =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  const auto joined = [](DWORD high, DWORD low) {
+    return static_cast<int64_t>((uint64_t{high} << 32) | low);
+  };
+  // FILETIME counts 100 ns from 1601; the stamp counts nanoseconds from 1970.
+  constexpr int64_t k1601To1970 = 116444736000000000;
+  const int64_t written =
+      joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  return FileStamp{joined(info.nFileSizeHigh, info.nFileSizeLow), (written - k1601To1970) * 100,
+                   static_cast<int64_t>(info.dwVolumeSerialNumber),
+                   joined(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+#else
 std::optional<FileStamp> StampOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
@@ -54,6 +82,7 @@ std::optional<FileStamp> StampOf(const std::string& path) {
                    static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                    static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino)};
 }
+#endif
 
 bool StandsAsIndexed(const std::string& path, const FileStamp& indexed) {
   return StampOf(path) == indexed;

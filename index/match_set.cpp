@@ -1,10 +1,7 @@
 #include "index/match_set.hpp"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
-#include <memory>
-
 #include "index/fts5.hpp"
+#include "index/sqlite.hpp"
 
 namespace vellmora::index {
 
@@ -19,16 +16,6 @@ constexpr int64_t kMostId = int64_t{1} << 28;
 // phrases to the set, bound as a pointer that SQL text cannot make.
 constexpr const char* kReadWord = "vellmora_read_word";
 constexpr const char* kSetPointer = "vellmora_match_set";
-
-using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
-Statement Prepare(sqlite3* handle, const char* sql) {
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(handle, sql, -1, &prepared, nullptr) != SQLITE_OK) {
-    throw SQLite::Exception(handle);
-  }
-  return Statement(prepared, sqlite3_finalize);
-}
 
 // Stops the walk (with an error FTS5 passes back) at an id too high.
 int AddMatch(const Fts5ExtensionApi* api, Fts5Context* match, void* set) {
@@ -59,12 +46,10 @@ void ReadWord(const Fts5ExtensionApi* api, Fts5Context* match, sqlite3_context* 
 }
 
 // The statement's rows added to the set one by one.
-bool ReadRows(sqlite3* handle, sqlite3_stmt* statement, MatchSet& set) {
-  int stepped = SQLITE_ROW;
-  while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
-    if (!set.Add(sqlite3_column_int64(statement, 0))) return false;
+bool ReadRows(Statement& statement, MatchSet& set) {
+  while (statement.Step()) {
+    if (!set.Add(statement.Int(0))) return false;
   }
-  if (stepped != SQLITE_DONE) throw SQLite::Exception(handle, stepped);
   return true;
 }
 
@@ -85,35 +70,28 @@ bool MatchSet::Has(int64_t id) const {
   return id >= 0 && word < bits_.size() && (bits_[word] >> (id & 63) & 1) != 0;
 }
 
-void AddMatchReader(sqlite3* handle) {
-  fts5_api* api = Fts5Api(handle);
+void AddMatchReader(Database& db) {
+  fts5_api* api = Fts5Api(db);
   if (api->xCreateFunction(api, kReadWord, nullptr, ReadWord, nullptr) != SQLITE_OK) {
-    throw SQLite::Exception(handle);
+    throw SqliteError(db.handle());
   }
 }
 
-bool ReadMatches(sqlite3* handle, const std::string& query, MatchRead read, MatchSet& set) {
+bool ReadMatches(Database& db, const std::string& query, MatchRead read, MatchSet& set) {
   // A list the index holds as it is, walked inside the full-text index, is
   // read three times quicker than a row for each match (a million matches:
   // 33 ms against 105). A prefix that the index answers by merging lists
   // is walked slower than read (450 ms against 300 for a million); its
-  // rows are read through SQLite's own calls: the wrapper's objects for
-  // each row's column were a tenth of reading them.
+  // rows are read one by one.
   const bool walk = read == MatchRead::kWalkPhrases;
-  const Statement statement =
-      Prepare(handle, walk ? "SELECT vellmora_read_word(object_words, ?2) FROM object_words "
-                             "WHERE object_words MATCH ?1 LIMIT 1"
-                           : "SELECT rowid FROM object_words WHERE object_words MATCH ?1");
-  if (sqlite3_bind_text(statement.get(), 1, query.data(), static_cast<int>(query.size()),
-                        SQLITE_STATIC) != SQLITE_OK ||
-      (walk && sqlite3_bind_pointer(statement.get(), 2, &set, kSetPointer, nullptr) != SQLITE_OK)) {
-    throw SQLite::Exception(handle);
-  }
-  if (!walk) return ReadRows(handle, statement.get(), set);
-  const int stepped = sqlite3_step(statement.get());
-  if (stepped == SQLITE_DONE) return true;  // no match
-  if (stepped != SQLITE_ROW) throw SQLite::Exception(handle, stepped);
-  return sqlite3_column_int(statement.get(), 0) == 1;
+  Statement statement(db, walk ? "SELECT vellmora_read_word(object_words, ?2) FROM object_words "
+                                 "WHERE object_words MATCH ?1 LIMIT 1"
+                               : "SELECT rowid FROM object_words WHERE object_words MATCH ?1");
+  statement.Bind(1, query);
+  if (!walk) return ReadRows(statement, set);
+  statement.BindPointer(2, &set, kSetPointer);
+  if (!statement.Step()) return true;  // no match
+  return statement.Int(0) == 1;
 }
 
 }  // namespace vellmora::index

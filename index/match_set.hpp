@@ -3,14 +3,14 @@
 // The ids of the objects that a search's words match, read from the
 // full-text index into a set of bits: a broad search's page walks the
 // objects in order and tests each against the set, and the count is its
-// size. Within the library: ReadMatches throws SQLite::Exception, which the
+// size. Within the library: ReadMatches throws SqliteError, which the
 // search calls (object_search.hpp) give their callers as an IndexResult.
-
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "index/sqlite.hpp"
 
 namespace vellmora::index {
 
@@ -29,7 +29,7 @@ class MatchSet {
 
 // Makes, on the connection, the full-text function by which ReadMatches
 // walks the lists of a query's words. Once for each connection.
-void AddMatchReader(sqlite3* handle);
+void AddMatchReader(Database& db);
 
 // How ReadMatches reads a query's matches.
 enum class MatchRead {
@@ -42,6 +42,6 @@ enum class MatchRead {
 
 // Reads into `set` the matches of the FTS5 query; false, with the set read
 // part way, when an id is too high to keep one.
-bool ReadMatches(sqlite3* handle, const std::string& query, MatchRead read, MatchSet& set);
+bool ReadMatches(Database& db, const std::string& query, MatchRead read, MatchSet& set);
 
 }  // namespace vellmora::index

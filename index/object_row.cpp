@@ -49,33 +49,33 @@ const char* SqlType() {
   }
 }
 
-void Bind(SQLite::Statement& s, int at, std::integral auto value) {
-  s.bind(at, static_cast<int64_t>(value));
+void Bind(Statement& s, int at, std::integral auto value) {
+  s.Bind(at, static_cast<int64_t>(value));
 }
 
-void Bind(SQLite::Statement& s, int at, const std::string& text) {
-  s.bind(at, text);
+void Bind(Statement& s, int at, const std::string& text) {
+  s.Bind(at, text);
 }
 
-void Bind(SQLite::Statement& s, int at, const std::optional<Sha256Digest>& digest) {
+void Bind(Statement& s, int at, const std::optional<Sha256Digest>& digest) {
   if (digest) {
     BindDigest(s, at, *digest);
   } else {
-    s.bind(at);
+    s.BindNull(at);
   }
 }
 
 template <std::integral T>
-void Read(const SQLite::Column& column, T& value) {
-  value = static_cast<T>(column.getInt64());
+void Read(const Statement& s, int column, T& value) {
+  value = static_cast<T>(s.Int(column));
 }
 
-void Read(const SQLite::Column& column, std::string& text) {
-  text = column.getString();
+void Read(const Statement& s, int column, std::string& text) {
+  text = s.Text(column);
 }
 
-void Read(const SQLite::Column& column, std::optional<Sha256Digest>& digest) {
-  digest = ReadDigest(column);
+void Read(const Statement& s, int column, std::optional<Sha256Digest>& digest) {
+  digest = ReadDigest(s, column);
 }
 
 std::string CreateTable() {
@@ -130,7 +130,7 @@ std::string ObjectColumns(std::string_view table) {
   return out;
 }
 
-void BindObjectRow(SQLite::Statement& statement, int first, const ObjectEntry& object,
+void BindObjectRow(Statement& statement, int first, const ObjectEntry& object,
                    const std::optional<Sha256Digest>& thumbnail) {
   // The row's members where they are, not copied into an ObjectRow.
   const struct {
@@ -141,10 +141,10 @@ void BindObjectRow(SQLite::Statement& statement, int first, const ObjectEntry& o
   ForEachColumn(row, [&](const char*, const auto& member) { Bind(statement, at++, member); });
 }
 
-ObjectRow ReadObjectRow(SQLite::Statement& statement, int first) {
+ObjectRow ReadObjectRow(const Statement& statement, int first) {
   ObjectRow row;
   int at = first;
-  ForEachColumn(row, [&](const char*, auto& member) { Read(statement.getColumn(at++), member); });
+  ForEachColumn(row, [&](const char*, auto& member) { Read(statement, at++, member); });
   return row;
 }
 
@@ -174,15 +174,16 @@ std::string WordColumns() {
   return out + "path";
 }
 
-void BindDigest(SQLite::Statement& statement, int at, const Sha256Digest& digest) {
-  statement.bind(at, digest.data(), static_cast<int>(digest.size()));
+void BindDigest(Statement& statement, int at, const Sha256Digest& digest) {
+  statement.BindBlob(at, digest);
 }
 
-std::optional<Sha256Digest> ReadDigest(const SQLite::Column& column) {
+std::optional<Sha256Digest> ReadDigest(const Statement& statement, int column) {
   Sha256Digest digest{};
-  if (column.isNull() || column.getBytes() != static_cast<int>(digest.size())) return std::nullopt;
-  const auto* bytes = static_cast<const uint8_t*>(column.getBlob());
-  std::copy(bytes, bytes + digest.size(), digest.begin());
+  if (statement.IsNull(column)) return std::nullopt;
+  const std::span<const uint8_t> bytes = statement.Blob(column);
+  if (bytes.size() != digest.size()) return std::nullopt;
+  std::copy(bytes.begin(), bytes.end(), digest.begin());
   return digest;
 }
 

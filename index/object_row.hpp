@@ -7,13 +7,12 @@
 // so that a field of an object is added in one place and is bound and read
 // at the same position everywhere.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/sha256.hpp"
+#include "index/sqlite.hpp"
 #include "reader/object_file.hpp"
 
 namespace vellmora::index {
@@ -33,12 +32,12 @@ std::string ObjectColumns(std::string_view table = "");
 
 // Binds the columns of the row of `object` and `thumbnail` (an ObjectRow's
 // members) to the parameters from `first` on, in order.
-void BindObjectRow(SQLite::Statement& statement, int first, const ObjectEntry& object,
+void BindObjectRow(Statement& statement, int first, const ObjectEntry& object,
                    const std::optional<Sha256Digest>& thumbnail);
 
 // Reads an object's row from the result columns from `first` (0-based) on,
 // in order.
-ObjectRow ReadObjectRow(SQLite::Statement& statement, int first);
+ObjectRow ReadObjectRow(const Statement& statement, int first);
 
 // The statements over the objects table and its full-text index, each made
 // from the row's map. The full-text table keeps no copy of its texts, so a
@@ -59,7 +58,7 @@ std::string WordColumns();
 
 // A digest as a blob parameter, and read back from a column; nullopt for
 // NULL or for a blob of another length.
-void BindDigest(SQLite::Statement& statement, int at, const Sha256Digest& digest);
-std::optional<Sha256Digest> ReadDigest(const SQLite::Column& column);
+void BindDigest(Statement& statement, int at, const Sha256Digest& digest);
+std::optional<Sha256Digest> ReadDigest(const Statement& statement, int column);
 
 }  // namespace vellmora::index

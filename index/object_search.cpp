@@ -149,7 +149,7 @@ std::string Where(const ObjectQuery& query, Matches matches, Part part) {
 // sorted by the objects and their paths alone, and then their details:
 // joining every match's picture before sorting was most of the cost of a
 // page of a broad search.
-std::string Statement(const ObjectQuery& query, Matches matches, Part part) {
+std::string SearchSql(const ObjectQuery& query, Matches matches, Part part) {
   const std::string where = Where(query, matches, part);
   // Each part of the best matches is in name order.
   const std::string order = part == Part::kEvery ? OrderBy(query.sort, query.descending)
@@ -162,11 +162,11 @@ std::string Statement(const ObjectQuery& query, Matches matches, Part part) {
          order;
 }
 
-void BindBit(SQLite::Statement& s, int at, const std::optional<uint8_t>& bit) {
+void BindBit(Statement& s, int at, const std::optional<uint8_t>& bit) {
   if (bit) {
-    s.bind(at, *bit);
+    s.Bind(at, *bit);
   } else {
-    s.bind(at);
+    s.BindNull(at);
   }
 }
 
@@ -179,28 +179,27 @@ void Matched(sqlite3_context* context, int, sqlite3_value** args) {
 
 // A match from its row of the search's statement: the path, the object's
 // row (object_row.hpp), and the thumbnail's size.
-FoundObject RowToObject(SQLite::Statement& s) {
+FoundObject RowToObject(const Statement& s) {
   FoundObject found;
-  found.path = s.getColumn(0).getString();
-  found.stamp = {s.getColumn(1).getInt64(), s.getColumn(2).getInt64(), s.getColumn(3).getInt64(),
-                 s.getColumn(4).getInt64()};
+  found.path = s.Text(0);
+  found.stamp = {s.Int(1), s.Int(2), s.Int(3), s.Int(4)};
   ObjectRow row = ReadObjectRow(s, kObjectColumnsAt);
   found.object = std::move(row.object);
   found.thumbnail = row.thumbnail;
   if (found.thumbnail) {
     const int size_at = kObjectColumnsAt + ObjectColumnCount();
-    found.width = s.getColumn(size_at).getInt();
-    found.height = s.getColumn(size_at + 1).getInt();
+    found.width = static_cast<int>(s.Int(size_at));
+    found.height = static_cast<int>(s.Int(size_at + 1));
   }
   return found;
 }
 
 // A search of the index: the words are looked up once, and then the
-// matches and their count are read. Throws SQLite::Exception; the public
+// matches and their count are read. Throws SqliteError; the public
 // calls below give that as their result's failure.
 class ObjectSearch {
  public:
-  ObjectSearch(SQLite::Database& db, const ObjectQuery& query);
+  ObjectSearch(Database& db, const ObjectQuery& query);
   ~ObjectSearch();
   ObjectSearch(const ObjectSearch&) = delete;
   ObjectSearch& operator=(const ObjectSearch&) = delete;
@@ -211,14 +210,14 @@ class ObjectSearch {
   int64_t Count();
 
  private:
-  void Bind(SQLite::Statement& statement, Part part) const;
+  void Bind(Statement& statement, Part part) const;
   // Calls `found` for the matches of `part` from `offset` on, at most
   // `limit` of them (-1: all); how many there were.
   int64_t ReadPart(Part part, int64_t offset, int64_t limit,
                    const std::function<void(const FoundObject&)>& found);
   int64_t CountPart(Part part);
 
-  SQLite::Database& db_;
+  Database& db_;
   ObjectQuery query_;
   std::string words_;
   // The words as names hold them, and the text above the names that start
@@ -230,7 +229,7 @@ class ObjectSearch {
   bool all_matches_read_ = false;  // matched_ and its count are whole
 };
 
-ObjectSearch::ObjectSearch(SQLite::Database& db, const ObjectQuery& query)
+ObjectSearch::ObjectSearch(Database& db, const ObjectQuery& query)
     : db_(db),
       query_(query),
       name_words_(NameWords(query.words)),
@@ -245,36 +244,39 @@ ObjectSearch::ObjectSearch(SQLite::Database& db, const ObjectQuery& query)
   const bool lists =
       words.size() == 1 && (OneLetter(words[0].word) ||
                             (!words[0].index_words.empty() && words[0].holders > kManyMatchesFrom));
-  all_matches_read_ = ReadMatches(db_.getHandle(), words_,
-                                  lists ? MatchRead::kWalkPhrases : MatchRead::kRows, matched_);
+  all_matches_read_ =
+      ReadMatches(db_, words_, lists ? MatchRead::kWalkPhrases : MatchRead::kRows, matched_);
   matches_ =
       all_matches_read_ && matched_.size() > kManyMatchesFrom ? Matches::kMany : Matches::kFew;
   if (matches_ != Matches::kMany) return;
   // Direct only: no view or trigger of the database file can call it.
-  if (sqlite3_create_function_v2(db_.getHandle(), kMatchedFunction, 1,
+  if (sqlite3_create_function_v2(db_.handle(), kMatchedFunction, 1,
                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, &matched_,
                                  Matched, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    throw SQLite::Exception(db_.getHandle());
+    throw SqliteError(db_.handle());
   }
 }
 
 ObjectSearch::~ObjectSearch() {
   if (matches_ != Matches::kMany) return;
-  sqlite3_create_function_v2(db_.getHandle(), kMatchedFunction, 1, SQLITE_UTF8, nullptr, nullptr,
+  sqlite3_create_function_v2(db_.handle(), kMatchedFunction, 1, SQLITE_UTF8, nullptr, nullptr,
                              nullptr, nullptr, nullptr);
 }
 
-void ObjectSearch::Bind(SQLite::Statement& s, Part part) const {
-  if (matches_ == Matches::kFew) s.bind(1, words_);
+void ObjectSearch::Bind(Statement& s, Part part) const {
+  if (matches_ == Matches::kFew) s.Bind(1, words_);
   BindBit(s, 2, query_.room);
   BindBit(s, 3, query_.type);
-  if (query_.file_id) s.bind(6, *query_.file_id);
+  if (query_.file_id) s.Bind(6, *query_.file_id);
   if (part == Part::kEvery) return;
-  s.bind(7, name_words_);
+  s.Bind(7, name_words_);
   if (names_below_) {
-    s.bind(8, *names_below_);
+    s.Bind(8, *names_below_);
   } else {
-    s.bind(8, static_cast<const void*>(""), 0);  // SQLite puts every blob above every text
+    static constexpr uint8_t kNoBytes[1] = {};
+    // A blob of no bytes (a pointer, or SQLite binds NULL): SQLite puts every
+    // blob above every text.
+    s.BindBlob(8, std::span<const uint8_t>(kNoBytes, 0));
   }
 }
 
@@ -283,20 +285,20 @@ int64_t ObjectSearch::ReadPart(Part part, int64_t offset, int64_t limit,
   ObjectQuery page = query_;
   page.offset = offset;
   page.limit = limit;
-  SQLite::Statement s(db_, Statement(page, matches_, part));
+  Statement s(db_, SearchSql(page, matches_, part));
   Bind(s, part);
-  if (limit >= 0) s.bind(4, limit);
-  s.bind(5, offset);
+  if (limit >= 0) s.Bind(4, limit);
+  s.Bind(5, offset);
   int64_t read = 0;
-  for (; s.executeStep(); ++read) found(RowToObject(s));
+  for (; s.Step(); ++read) found(RowToObject(s));
   return read;
 }
 
 int64_t ObjectSearch::CountPart(Part part) {
-  SQLite::Statement s(db_, std::string(kCounted) + Where(query_, matches_, part));
+  Statement s(db_, std::string(kCounted) + Where(query_, matches_, part));
   Bind(s, part);
-  s.executeStep();
-  return s.getColumn(0).getInt64();
+  s.Step();
+  return s.Int(0);
 }
 
 void ObjectSearch::ForEach(const std::function<void(const FoundObject&)>& found) {
@@ -325,17 +327,17 @@ int64_t ObjectSearch::Count() {
   if (matches_ == Matches::kAll && !filtered) {
     // Without a WHERE clause SQLite counts the rows of the smallest index
     // instead of testing every object: what the app asks when it opens.
-    return db_.execAndGet(kCountedAll).getInt64();
+    return db_.QueryInt(kCountedAll);
   }
-  SQLite::Statement s(db_, std::string(kCounted) + Where(query_, matches_, Part::kEvery));
+  Statement s(db_, std::string(kCounted) + Where(query_, matches_, Part::kEvery));
   Bind(s, Part::kEvery);
-  s.executeStep();
-  return s.getColumn(0).getInt64();
+  s.Step();
+  return s.Int(0);
 }
 
 }  // namespace
 
-IndexResult<Done> FindObjects(SQLite::Database& db, const ObjectQuery& query,
+IndexResult<Done> FindObjects(Database& db, const ObjectQuery& query,
                               const std::function<void(const FoundObject&)>& found) {
   return Guarded<Done>([&] {
     ObjectSearch(db, query).ForEach(found);
@@ -343,7 +345,7 @@ IndexResult<Done> FindObjects(SQLite::Database& db, const ObjectQuery& query,
   });
 }
 
-IndexResult<int64_t> FindAndCountObjects(SQLite::Database& db, const ObjectQuery& query,
+IndexResult<int64_t> FindAndCountObjects(Database& db, const ObjectQuery& query,
                                          const std::function<void(const FoundObject&)>& found) {
   return Guarded<int64_t>([&] {
     ObjectSearch search(db, query);
@@ -358,27 +360,23 @@ bool FilesAsIndexed::Unchanged(const FoundObject& found) {
   return known->second;
 }
 
-IndexResult<Done> ForEachFile(SQLite::Database& db,
-                              const std::function<void(const ListedFile&)>& listed) {
+IndexResult<Done> ForEachFile(Database& db, const std::function<void(const ListedFile&)>& listed) {
   return Guarded<Done>([&] {
-    SQLite::Statement s(db, "SELECT id, path, status, error FROM files ORDER BY path");
-    while (s.executeStep()) {
-      const SQLite::Column error = s.getColumn(3);
-      listed({s.getColumn(0).getInt64(), s.getColumn(1).getString(), s.getColumn(2).getString(),
-              error.isNull() ? std::string() : error.getString()});
+    Statement s(db, "SELECT id, path, status, error FROM files ORDER BY path");
+    while (s.Step()) {
+      listed({s.Int(0), s.Text(1), s.Text(2), s.IsNull(3) ? std::string() : s.Text(3)});
     }
     return Done{};
   });
 }
 
-IndexResult<std::vector<uint8_t>> PicturePng(SQLite::Database& db, const Sha256Digest& hash) {
+IndexResult<std::vector<uint8_t>> PicturePng(Database& db, const Sha256Digest& hash) {
   return Guarded<std::vector<uint8_t>>([&] {
-    SQLite::Statement s(db, "SELECT png FROM pictures WHERE hash = ?");
+    Statement s(db, "SELECT png FROM pictures WHERE hash = ?");
     BindDigest(s, 1, hash);
-    if (!s.executeStep()) return std::vector<uint8_t>();
-    const SQLite::Column png = s.getColumn(0);
-    const auto* bytes = static_cast<const uint8_t*>(png.getBlob());
-    return std::vector<uint8_t>(bytes, bytes + png.getBytes());
+    if (!s.Step()) return std::vector<uint8_t>();
+    const std::span<const uint8_t> png = s.Blob(0);
+    return std::vector<uint8_t>(png.begin(), png.end());
   });
 }
 

@@ -7,8 +7,6 @@
 // character in them is ever read as query syntax. Every call gives an
 // IndexResult: a read that fails is its failure, never an exception.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "index/index_result.hpp"
 #include "index/indexed_file.hpp"
 #include "index/object_query.hpp"
+#include "index/sqlite.hpp"
 #include "reader/object_file.hpp"
 
 namespace vellmora::index {
@@ -36,12 +35,12 @@ struct FoundObject {
 // Calls `found` for each match in order. One search at a time on a
 // connection: a search of many matches registers the function by which its
 // statement tests them, and takes it away when it ends.
-IndexResult<Done> FindObjects(SQLite::Database& db, const ObjectQuery& query,
+IndexResult<Done> FindObjects(Database& db, const ObjectQuery& query,
                               const std::function<void(const FoundObject&)>& found);
 
 // The same, and how many objects match in all, whatever the query's limit
 // and offset: a page and its total, from one look-up of the words.
-IndexResult<int64_t> FindAndCountObjects(SQLite::Database& db, const ObjectQuery& query,
+IndexResult<int64_t> FindAndCountObjects(Database& db, const ObjectQuery& query,
                                          const std::function<void(const FoundObject&)>& found);
 
 // Whether the files of matches stand on the disk as the index read them
@@ -64,10 +63,9 @@ struct ListedFile {
 };
 
 // Calls `listed` for every file of the index, in path order.
-IndexResult<Done> ForEachFile(SQLite::Database& db,
-                              const std::function<void(const ListedFile&)>& listed);
+IndexResult<Done> ForEachFile(Database& db, const std::function<void(const ListedFile&)>& listed);
 
 // The PNG file of the picture with this hash; empty when the index has none.
-IndexResult<std::vector<uint8_t>> PicturePng(SQLite::Database& db, const Sha256Digest& hash);
+IndexResult<std::vector<uint8_t>> PicturePng(Database& db, const Sha256Digest& hash);
 
 }  // namespace vellmora::index

@@ -9,10 +9,10 @@
 
 namespace vellmora::index {
 
-std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std::string>& args) {
+std::vector<std::string> SearchWords(Database& db, const std::vector<std::string>& args) {
   std::vector<std::string> words;
   if (args.empty()) return words;
-  WordSplitter splitter(db.getHandle());
+  WordSplitter splitter(db);
   for (const std::string& arg : args) {
     size_t at = 0;
     while (at < arg.size()) {
@@ -30,7 +30,7 @@ std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std
   return words;
 }
 
-std::vector<QueryWord> QueryWords(SQLite::Database& db, const std::vector<std::string>& words) {
+std::vector<QueryWord> QueryWords(Database& db, const std::vector<std::string>& words) {
   std::vector<QueryWord> out;
   for (const std::string& word : words) {
     QueryWord query_word{word, {}, 0};

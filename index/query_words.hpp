@@ -1,15 +1,15 @@
 #pragma once
 
 // The words of a search as its full-text query matches them. Within the
-// library: these calls throw SQLite::Exception, which the search calls
+// library: these calls throw SqliteError, which the search calls
 // (object_search.hpp) give their callers as an IndexResult.
-
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "index/sqlite.hpp"
 
 namespace vellmora::index {
 
@@ -17,7 +17,7 @@ namespace vellmora::index {
 // index's tokenizer, so that "oak-chair" is the words oak and chair, as
 // the index keeps them (folded). A piece of no letters or digits gives an
 // empty word.
-std::vector<std::string> SearchWords(SQLite::Database& db, const std::vector<std::string>& args);
+std::vector<std::string> SearchWords(Database& db, const std::vector<std::string>& args);
 
 // A word of a search as its query matches it: as a word prefix, or as the
 // words of the index that begin with it.
@@ -36,7 +36,7 @@ inline constexpr size_t kMostIndexWords = 64;
 // than one letter as the words of the index that begin with it, when there
 // are some and not many (FTS5 would merge their lists to match the prefix);
 // a word of one letter, which the index keeps a list for, as a prefix.
-std::vector<QueryWord> QueryWords(SQLite::Database& db, const std::vector<std::string>& words);
+std::vector<QueryWord> QueryWords(Database& db, const std::vector<std::string>& words);
 
 // The FTS5 query that matches every word of `words`: each one quoted FTS5
 // string, quotes doubled inside, as a prefix ("oak"*) or as the words of

@@ -6,19 +6,17 @@
 // the failure of its IndexResult, so that nothing thrown leaves the
 // library.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-#include <sqlite3.h>
-
 #include <exception>
 #include <utility>
 
 #include "index/index_result.hpp"
+#include "index/sqlite.hpp"
 
 namespace vellmora::index {
 
 // The failure that SQLite's error `e` gives a read.
-inline IndexFailure ReadFailure(const SQLite::Exception& e) {
-  switch (e.getErrorCode()) {
+inline IndexFailure ReadFailure(const SqliteError& e) {
+  switch (e.code()) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return {IndexFault::kBusy, e.what()};
@@ -35,7 +33,7 @@ template <typename T, typename Read>
 IndexResult<T> Guarded(Read&& read) {
   try {
     return IndexResult<T>(std::forward<Read>(read)());
-  } catch (const SQLite::Exception& e) {
+  } catch (const SqliteError& e) {
     return ReadFailure(e);
   } catch (const std::exception& e) {
     return IndexFailure{IndexFault::kReadFailed, e.what()};

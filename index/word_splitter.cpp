@@ -1,12 +1,11 @@
 #include "index/word_splitter.hpp"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <algorithm>
 #include <limits>
 #include <sstream>
 
 #include "index/fts5.hpp"
+#include "index/sqlite.hpp"
 
 namespace vellmora::index {
 
@@ -22,7 +21,7 @@ int Collect(void* words, int flags, const char* token, int size, int, int) {
 
 }  // namespace
 
-WordSplitter::WordSplitter(sqlite3* handle) {
+WordSplitter::WordSplitter(Database& db) {
   std::istringstream parts(kWordsTokenizer);
   std::string name;
   parts >> name;
@@ -31,14 +30,13 @@ WordSplitter::WordSplitter(sqlite3* handle) {
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
 
-  fts5_api* api = Fts5Api(handle);
+  fts5_api* api = Fts5Api(db);
   void* context = nullptr;
   fts5_tokenizer methods{};
   if (api->xFindTokenizer(api, name.c_str(), &context, &methods) != SQLITE_OK ||
       methods.xCreate(context, argv.data(), static_cast<int>(argv.size()), &tokenizer_) !=
           SQLITE_OK) {
-    throw SQLite::Exception("the full-text search has no tokenizer " +
-                            std::string(kWordsTokenizer));
+    throw SqliteError("the full-text search has no tokenizer " + std::string(kWordsTokenizer));
   }
   delete_ = methods.xDelete;
   tokenize_ = methods.xTokenize;
@@ -53,7 +51,7 @@ std::vector<std::string> WordSplitter::Split(std::string_view text) {
   const size_t size = std::min(text.size(), size_t{std::numeric_limits<int>::max()});
   const int done = tokenize_(tokenizer_, &words, FTS5_TOKENIZE_QUERY, text.data(),
                              static_cast<int>(size), Collect);
-  if (done != SQLITE_OK) throw SQLite::Exception("the search's words cannot be split", done);
+  if (done != SQLITE_OK) throw SqliteError("the search's words cannot be split", done);
   return words;
 }
 

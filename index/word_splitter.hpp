@@ -4,11 +4,11 @@
 // own tokenizer: a search's words are then the index's words exactly,
 // whatever letters, digits and marks the text holds.
 
-#include <sqlite3.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "index/sqlite.hpp"
 
 namespace vellmora::index {
 
@@ -16,11 +16,11 @@ namespace vellmora::index {
 // letters and digits, folded to lower case and without their accents.
 inline constexpr const char* kWordsTokenizer = "unicode61 remove_diacritics 2";
 
-// The words' tokenizer of one connection. Throws SQLite::Exception when the
+// The words' tokenizer of one connection. Throws SqliteError when the
 // connection's SQLite has no FTS5.
 class WordSplitter {
  public:
-  explicit WordSplitter(sqlite3* handle);
+  explicit WordSplitter(Database& db);
   ~WordSplitter();
   WordSplitter(const WordSplitter&) = delete;
   WordSplitter& operator=(const WordSplitter&) = delete;

@@ -82,7 +82,7 @@ std::vector<std::string> Choices(FlagByte byte) {
 
 }  // namespace
 
-index::IndexResult<ApiReply> Objects(SQLite::Database& db, const Params& params) {
+index::IndexResult<ApiReply> Objects(index::Database& db, const Params& params) {
   const std::string q = Param(params, "q");
   const auto read =
       index::ReadQuery({q.empty() ? std::vector<std::string>() : std::vector{q},
@@ -112,7 +112,7 @@ index::IndexResult<ApiReply> Objects(SQLite::Database& db, const Params& params)
              {"objects", std::move(cards)}});
 }
 
-index::IndexResult<ApiReply> Files(SQLite::Database& db, const Params& params) {
+index::IndexResult<ApiReply> Files(index::Database& db, const Params& params) {
   const auto read = index::ReadPage(Param(params, "offset"), Param(params, "limit"), kMostFiles);
   if (const auto* wrong = std::get_if<index::QueryPart>(&read)) return BadRequest(Mistake(*wrong));
   const index::Page page = std::get<index::Page>(read);
@@ -136,7 +136,7 @@ index::IndexResult<ApiReply> Files(SQLite::Database& db, const Params& params) {
   return Ok({{"total", total}, {"files", std::move(files)}});
 }
 
-index::IndexResult<ApiReply> Duplicates(SQLite::Database& db) {
+index::IndexResult<ApiReply> Duplicates(index::Database& db) {
   const index::IndexResult<index::Duplicates> found = index::FindDuplicates(db);
   if (!found.ok()) return found.failure();
   json files = json::array();

@@ -8,12 +8,11 @@
 // nothing of the database, its paths or its statements is ever in a
 // message.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <map>
 #include <string>
 
 #include "index/index_result.hpp"
+#include "index/sqlite.hpp"
 #include "serve/index_progress.hpp"
 
 namespace vellmora::serve {
@@ -36,16 +35,16 @@ inline constexpr size_t kLongestQuery = 512;
 // objects that match, a page of them, and how many match in all; left_out
 // counts the page's matches whose files changed since the index read them,
 // which the page leaves out.
-index::IndexResult<ApiReply> Objects(SQLite::Database& db, const Params& params);
+index::IndexResult<ApiReply> Objects(index::Database& db, const Params& params);
 
 // /api/files?rejected=1&offset=&limit=
 // {"total", "files": [{"file", "status", "reason"}]}: the files of the index
 // in path order, or only those not shown, with the reason.
-index::IndexResult<ApiReply> Files(SQLite::Database& db, const Params& params);
+index::IndexResult<ApiReply> Files(index::Database& db, const Params& params);
 
 // /api/duplicates: {"files": [{"size", "bytes_freed", "paths"}],
 // "objects": [{"name", "thumbnail", "paths"}]}.
-index::IndexResult<ApiReply> Duplicates(SQLite::Database& db);
+index::IndexResult<ApiReply> Duplicates(index::Database& db);
 
 // /api/filters: {"rooms": [...], "types": [...]}: the texts the room and
 // type filters take, the text of no bit first.

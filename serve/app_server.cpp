@@ -211,7 +211,7 @@ struct AppServer::State {
       SetError(res, 404, ErrorText(404));
       return;
     }
-    FromIndex(res, [&](SQLite::Database& db) -> index::IndexResult<index::Done> {
+    FromIndex(res, [&](index::Database& db) -> index::IndexResult<index::Done> {
       const index::IndexResult<std::vector<uint8_t>> png = index::PicturePng(db, hash);
       if (!png.ok()) return png.failure();
       if (png.value().empty()) {
@@ -239,13 +239,13 @@ struct AppServer::State {
     server.Get("/favicon.ico",
                [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     server.Get("/api/objects", [this](const httplib::Request& req, httplib::Response& res) {
-      FromIndex(res, [&](SQLite::Database& db) { return Reply(res, Objects(db, req.params)); });
+      FromIndex(res, [&](index::Database& db) { return Reply(res, Objects(db, req.params)); });
     });
     server.Get("/api/files", [this](const httplib::Request& req, httplib::Response& res) {
-      FromIndex(res, [&](SQLite::Database& db) { return Reply(res, Files(db, req.params)); });
+      FromIndex(res, [&](index::Database& db) { return Reply(res, Files(db, req.params)); });
     });
     server.Get("/api/duplicates", [this](const httplib::Request&, httplib::Response& res) {
-      FromIndex(res, [&](SQLite::Database& db) { return Reply(res, Duplicates(db)); });
+      FromIndex(res, [&](index::Database& db) { return Reply(res, Duplicates(db)); });
     });
     server.Get("/api/filters",
                [](const httplib::Request&, httplib::Response& res) { SetJson(res, Filters()); });

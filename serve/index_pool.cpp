@@ -37,13 +37,13 @@ IndexPool::Lease IndexPool::Acquire() {
     }
   }
   // With no file at the path, opening fails with the reason.
-  index::IndexResult<std::unique_ptr<SQLite::Database>> opened =
+  index::IndexResult<std::unique_ptr<index::Database>> opened =
       index::OpenIndex(path_, index::OpenMode::kRead);
   if (!opened.ok()) throw std::runtime_error(opened.failure().message);
   return Lease(*this, std::move(opened.value()), current.value_or(FileId{}));
 }
 
-void IndexPool::Return(std::unique_ptr<SQLite::Database> db, FileId file) {
+void IndexPool::Return(std::unique_ptr<index::Database> db, FileId file) {
   std::lock_guard lock(mutex_);
   if (idle_.size() < kMostIdle) idle_.push_back({std::move(db), file});
 }

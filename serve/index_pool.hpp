@@ -10,8 +10,6 @@
 // A writer's checkpoint changes the file too; its readers are then opened
 // afresh.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "index/indexed_file.hpp"
+#include "index/sqlite.hpp"
 
 namespace vellmora::serve {
 
@@ -39,36 +38,36 @@ class IndexPool {
   // One connection for the length of a request.
   class Lease {
    public:
-    Lease(IndexPool& pool, std::unique_ptr<SQLite::Database> db, FileId file)
+    Lease(IndexPool& pool, std::unique_ptr<index::Database> db, FileId file)
         : pool_(pool), db_(std::move(db)), file_(file) {}
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     ~Lease() {
       if (db_ && !broken_) pool_.Return(std::move(db_), file_);
     }
-    SQLite::Database& db() { return *db_; }
+    index::Database& db() { return *db_; }
     // The connection is not kept after a failure.
     void Drop() { broken_ = true; }
 
    private:
     IndexPool& pool_;
-    std::unique_ptr<SQLite::Database> db_;
+    std::unique_ptr<index::Database> db_;
     FileId file_;
     bool broken_ = false;
   };
 
   // A kept connection to the file now at the path, or a new one; throws
-  // std::runtime_error (with the reason) or SQLite::Exception when the index
+  // std::runtime_error (with the reason) or index::SqliteError when the index
   // cannot be opened.
   Lease Acquire();
 
  private:
   struct Kept {
-    std::unique_ptr<SQLite::Database> db;
+    std::unique_ptr<index::Database> db;
     FileId file;
   };
 
-  void Return(std::unique_ptr<SQLite::Database> db, FileId file);
+  void Return(std::unique_ptr<index::Database> db, FileId file);
 
   std::string path_;
   std::mutex mutex_;

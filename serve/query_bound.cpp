@@ -1,7 +1,5 @@
 #include "serve/query_bound.hpp"
 
-#include <sqlite3.h>
-
 namespace vellmora::serve {
 
 namespace {
@@ -12,14 +10,13 @@ constexpr int kInstructionsBetweenChecks = 10000;
 
 }  // namespace
 
-QueryBound::QueryBound(SQLite::Database& db, Clock::duration most,
-                       const std::atomic<bool>& stopping)
+QueryBound::QueryBound(index::Database& db, Clock::duration most, const std::atomic<bool>& stopping)
     : db_(db), deadline_(Clock::now() + most), stopping_(stopping) {
-  sqlite3_progress_handler(db_.getHandle(), kInstructionsBetweenChecks, &QueryBound::Check, this);
+  sqlite3_progress_handler(db_.handle(), kInstructionsBetweenChecks, &QueryBound::Check, this);
 }
 
 QueryBound::~QueryBound() {
-  sqlite3_progress_handler(db_.getHandle(), 0, nullptr, nullptr);
+  sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
 }
 
 int QueryBound::Check(void* bound) {

@@ -3,20 +3,20 @@
 // A bound on the work of one request's statements on an index connection.
 // An index file is the user's, and its schema may hold views that never end
 // (a recursive one) or take long: past the bound, or once the server is
-// stopping, SQLite interrupts the statement (thrown as SQLite::Exception),
+// stopping, SQLite interrupts the statement (thrown as index::SqliteError),
 // so that no file holds a worker for ever, nor the server's end.
-
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <atomic>
 #include <chrono>
+
+#include "index/sqlite.hpp"
 
 namespace vellmora::serve {
 
 class QueryBound {
  public:
   using Clock = std::chrono::steady_clock;
-  QueryBound(SQLite::Database& db, Clock::duration most, const std::atomic<bool>& stopping);
+  QueryBound(index::Database& db, Clock::duration most, const std::atomic<bool>& stopping);
   // The connection is left without a bound.
   ~QueryBound();
   QueryBound(const QueryBound&) = delete;
@@ -25,7 +25,7 @@ class QueryBound {
  private:
   static int Check(void* bound);
 
-  SQLite::Database& db_;
+  index::Database& db_;
   const Clock::time_point deadline_;
   const std::atomic<bool>& stopping_;
 };

@@ -1,7 +1,6 @@
 // `vellmora find` and `vellmora duplicates` on a small index: words as word
 // prefixes in any case, the user's text never read as FTS5 syntax, the room
 // and type filters, the orders; planted copies and objects held twice.
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "index/index_database.hpp"
+#include "index/sqlite.hpp"
 #include "reader/resources.hpp"
 #include "serve/api.hpp"
 #include "tests/cli/index_commands_fixture.hpp"
@@ -216,8 +216,8 @@ TEST_F(FindTest, AReadThatFailsIsSaidWithThePath) {
   const std::string broken = folder_->path() + "/broken.sqlite";
   std::filesystem::copy_file(db_, broken, std::filesystem::copy_options::overwrite_existing);
   {
-    SQLite::Database db(broken, SQLite::OPEN_READWRITE);
-    db.exec("DROP TABLE objects");
+    index::Database db(broken, SQLITE_OPEN_READWRITE);
+    db.Exec("DROP TABLE objects");
   }
   const std::string said = "cannot read " + broken + ": no such table: objects\n";
 
@@ -311,7 +311,8 @@ TEST(FindOrder, TheBestMatchesComeFirstAndEveryOrderReverses) {
 }
 
 // A file deleted or changed since the index read it: its objects are no
-// longer listed by find or the API, and each says how many it left out.
+// longer listed by find, the API or the catalogue page of the index, and
+// each says how many it left out.
 TEST(FindOfChangedFiles, LeavesTheirObjectsOutAndSaysHowMany) {
   TempFolder folder;
   const std::string tree = folder.path() + "/tree";
@@ -370,6 +371,19 @@ TEST(FindOfChangedFiles, LeavesTheirObjectsOutAndSaysHowMany) {
   EXPECT_EQ(answer.at("left_out"), 2);
   ASSERT_EQ(answer.at("objects").size(), 1u);
   EXPECT_EQ(answer.at("objects")[0].at("name"), "Oak Chair");
+
+  // The catalogue page of the index: the kept file's objects alone.
+  const std::string page = folder.path() + "/page.html";
+  std::ostringstream err;
+  EXPECT_EQ(cli::RunCatalogueFromIndex(db, page, err), 0);
+  EXPECT_EQ(err.str(),
+            "vellmora catalogue: 3 objects left out: their files changed since the last index; "
+            "run vellmora index\n");
+  const std::string written = ReadAll(page);
+  EXPECT_NE(written.find("Oak Chair"), std::string::npos);
+  for (const char* gone : {"Oak Table", "Oak Bench", "Oak Stool", "gone.iff", "changed.iff"}) {
+    EXPECT_EQ(written.find(gone), std::string::npos) << gone;
+  }
 }
 
 }  // namespace

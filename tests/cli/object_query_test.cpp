@@ -188,7 +188,7 @@ TEST_P(QueryReading, BothFrontEndsReadASearchAlike) {
   }
   auto opened = index::OpenIndex(db_, index::OpenMode::kRead);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
-  std::unique_ptr<SQLite::Database>& db = opened.value();
+  std::unique_ptr<index::Database>& db = opened.value();
   const index::IndexResult<serve::ApiReply> reply = serve::Objects(*db, params);
   ASSERT_TRUE(reply.ok()) << reply.failure().message;
   if (const auto* query = std::get_if<index::ObjectQuery>(&api)) {

@@ -79,7 +79,7 @@ TEST_F(PathBytes, FindAndDuplicatesGiveTheBytesOfAPathThatIsNotUtf8) {
 TEST_F(PathBytes, TheApiGivesTheBytesOfAPathThatIsNotUtf8) {
   auto opened = index::OpenIndex(db_, index::OpenMode::kRead);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
-  SQLite::Database* db = opened.value().get();
+  index::Database* db = opened.value().get();
   const auto objects = serve::Objects(*db, {{"sort", "file"}});
   ASSERT_TRUE(objects.ok());
   const json cards = json::parse(objects.value().body).at("objects");

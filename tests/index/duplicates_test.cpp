@@ -28,6 +28,9 @@ class DuplicatesTest : public IndexedTree {
 };
 
 TEST_F(DuplicatesTest, AGroupIsOfFilesOfTheirOwnWithTheSameBytes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX symbolic links";
+#endif
   const fixture::Bytes chair = FurnitureFile({{"Oak Chair", 100, 1, 1, 0x101010}});
   const fixture::Bytes elm = FurnitureFile({{"Elm Chair", 100, 1, 1, 0x202020}});
   const fixture::Bytes set = FurnitureFile(
@@ -82,8 +85,8 @@ TEST_F(DuplicatesTest, ANameGoneOrChangedSinceTheIndexReadItIsNotListed) {
   Put("table-copy.iff", chair);
   const index::Duplicates found = Found();
   ASSERT_EQ(found.files.size(), 1u);
-  EXPECT_EQ(found.files[0].paths,
-            (std::vector<std::string>{Tree() + "/lamp-copy.iff", Tree() + "/lamp.iff"}));
+  EXPECT_EQ(found.files[0].paths, (std::vector<std::string>{AsIndexed(Tree() + "/lamp-copy.iff"),
+                                                            AsIndexed(Tree() + "/lamp.iff")}));
 }
 
 }  // namespace

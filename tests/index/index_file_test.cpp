@@ -7,7 +7,6 @@
 // refused, to be read again; a file whose update fails part way leaves no
 // part of its entry; an SQLite error of a run is the failure of its cause.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -15,6 +14,7 @@
 #include "index/index_writer.hpp"
 #include "index/indexed_file.hpp"
 #include "index/object_search.hpp"
+#include "index/sqlite.hpp"
 #include "tests/index/index_fixture.hpp"
 #include "tests/support/deadline.hpp"
 
@@ -24,11 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void Sql(const std::string& db, const std::string& statements) {
-  sqlite3* handle = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(handle, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-      << sqlite3_errmsg(handle);
-  sqlite3_close(handle);
+  index::Database handle(db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  EXPECT_NO_THROW(handle.Exec(statements));
 }
 
 // Why the index at `db` cannot be read: opening it, or a search of it (a
@@ -177,12 +174,12 @@ TEST_F(IndexFileTest, AnIndexOfSchemaOneGetsTodaysWordsTableOnItsNextRun) {
   EXPECT_EQ(answers[3], answers[2]);
 
   const auto words_table = [this] {
-    SQLite::Database db(Db());
-    return db.execAndGet("SELECT sql FROM sqlite_schema WHERE name = 'object_words'").getString();
+    index::Database db(Db());
+    return db.QueryText("SELECT sql FROM sqlite_schema WHERE name = 'object_words'");
   };
   const auto version = [this] {
-    SQLite::Database db(Db());
-    return db.execAndGet("PRAGMA user_version").getInt();
+    index::Database db(Db());
+    return db.QueryInt("PRAGMA user_version");
   };
   EXPECT_EQ(version(), index::kSchemaVersion);
   for (const std::string options : {"", ", prefix='1'", ", prefix='1', detail=none"}) {
@@ -206,8 +203,8 @@ TEST_F(IndexFileTest, AnIndexOfSchemaOneGetsTodaysWordsTableOnItsNextRun) {
     EXPECT_EQ(version(), index::kSchemaVersion);
     EXPECT_NE(words_table().find("prefix='1'"), std::string::npos);
     EXPECT_NE(words_table().find("detail=none"), std::string::npos);
-    EXPECT_EQ(SQLite::Database(Db()).execAndGet("SELECT group_concat(path) FROM roots").getString(),
-              Tree())
+    EXPECT_EQ(index::Database(Db()).QueryText("SELECT group_concat(path) FROM roots"),
+              AsIndexed(Tree()))
         << "the run did not keep its root";
     for (size_t i = 0; i < searches.size(); ++i) {
       EXPECT_EQ(Found(Db(), searches[i]), answers[i]) << "renewed table: " << searches[i][0];
@@ -264,7 +261,7 @@ TEST_F(IndexFileTest, AFileLeavingOutAPictureDroppedMeanwhileIsRefused) {
   ASSERT_TRUE(fixture::WriteFile(b, FurnitureFile({{"Oak Stool", 2, 1, 1, 1}})));  // a's picture
   auto opened = index::OpenIndex(Db(), index::OpenMode::kWrite);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
-  std::unique_ptr<SQLite::Database>& db = opened.value();
+  std::unique_ptr<index::Database>& db = opened.value();
   index::IndexWriter writer(*db);
   NothingIndexed nothing;
   ASSERT_TRUE(writer.Put(index::PrepareFile(a, *index::StampOf(a), nothing, Pictures())));
@@ -283,8 +280,8 @@ TEST_F(IndexFileTest, AFileLeavingOutAPictureDroppedMeanwhileIsRefused) {
   EXPECT_EQ(index::PicturePng(*db, nothing.known).value(), with_a.pictures.at(0).png);
 }
 
-int64_t CountOf(SQLite::Database& db, const std::string& query) {
-  return db.execAndGet(query).getInt64();
+int64_t CountOf(index::Database& db, const std::string& query) {
+  return db.QueryInt(query);
 }
 
 // A statement that fails in the middle of a file's update (here a trigger
@@ -297,26 +294,26 @@ TEST_F(IndexFileTest, AFileWhoseUpdateFailsPartWayLeavesNoPartOfItsEntry) {
       b, FurnitureFile({{"Elm Table", 5, 1, 1, 40}, {"Refused Lamp", 6, 1, 1, 80}})));
   auto opened = index::OpenIndex(Db(), index::OpenMode::kWrite);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
-  std::unique_ptr<SQLite::Database>& db = opened.value();
+  std::unique_ptr<index::Database>& db = opened.value();
   index::IndexWriter writer(*db);
   NothingIndexed nothing;
   ASSERT_TRUE(writer.Put(index::PrepareFile(a, *index::StampOf(a), nothing, Pictures())));
   writer.Commit();
   // The index's connections run no triggers; this one's own, made here, it may.
-  sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
-  db->exec(
+  sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+  db->Exec(
       "CREATE TEMP TRIGGER refuse BEFORE INSERT ON objects WHEN NEW.name = 'Refused Lamp' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
   const index::IndexedFile b_read = index::PrepareFile(b, *index::StampOf(b), nothing, Pictures());
-  EXPECT_THROW(writer.Put(b_read), SQLite::Exception);
+  EXPECT_THROW(writer.Put(b_read), index::SqliteError);
   writer.Commit();
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM files"), 1);
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM objects"), 1);
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM pictures"), 1);
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM object_words WHERE object_words MATCH 'elm'"), 0);
 
-  db->exec("DROP TRIGGER refuse");
+  db->Exec("DROP TRIGGER refuse");
   ASSERT_TRUE(writer.Put(b_read));
   writer.Commit();
   EXPECT_EQ(CountOf(*db, "SELECT count(*) FROM files"), 2);
@@ -338,7 +335,7 @@ class SqliteErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(SqliteErrorTest, IsTheFailureOfItsCause) {
   const ErrorCase& c = GetParam();
   const index::IndexFailure failure =
-      index::FailureOf(SQLite::Exception("what SQLite said", c.code), "/x/index.sqlite", nullptr);
+      index::FailureOf(index::SqliteError("what SQLite said", c.code), "/x/index.sqlite", nullptr);
   EXPECT_EQ(failure.fault, c.fault);
   EXPECT_EQ(failure.message, c.message);
 }

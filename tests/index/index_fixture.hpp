@@ -54,6 +54,16 @@ inline fixture::Bytes FurnitureFile(const std::vector<Furniture>& items) {
   return fixture::ObjectFile(objects, catalogs, bitmaps);
 }
 
+// The path that the index keeps for the file or folder at `path`: as the
+// walk names it, with the system's separators (Windows: "\\" throughout).
+inline std::string AsIndexed(const std::string& path) {
+#ifdef _WIN32
+  return std::filesystem::path(path).lexically_normal().string();
+#else
+  return path;
+#endif
+}
+
 // A tree of object files and an index beside it, in a folder of the test's.
 class IndexedTree : public ::testing::Test {
  protected:
@@ -92,7 +102,7 @@ inline index::UpdateCounts CountsOf(const index::IndexResult<index::UpdateReport
 // per object with everything the index tells of it. The failure's message
 // when the index cannot be read.
 inline std::string Found(const std::string& db, const std::vector<std::string>& words) {
-  index::IndexResult<std::unique_ptr<SQLite::Database>> opened =
+  index::IndexResult<std::unique_ptr<index::Database>> opened =
       index::OpenIndex(db, index::OpenMode::kRead);
   if (!opened.ok()) return "cannot read: " + opened.failure().message;
   index::ObjectQuery query;

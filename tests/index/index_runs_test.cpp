@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,17 +28,13 @@ namespace fs = std::filesystem;
 std::string Dump(const std::string& db, const std::string& root) {
   // The pictures kept: none that no object shows.
   std::string text = "pictures: ";
-  sqlite3* handle = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_exec(
-        handle, "SELECT hex(hash) FROM pictures ORDER BY hash",
-        [](void* out, int, char** values, char**) {
-          *static_cast<std::string*>(out) += std::string(values[0]) + " ";
-          return 0;
-        },
-        &text, nullptr);
+  try {
+    index::Database handle(db);
+    index::Statement pictures(handle, "SELECT hex(hash) FROM pictures ORDER BY hash");
+    while (pictures.Step()) text += pictures.Text(0) + " ";
+  } catch (const index::SqliteError&) {
+    // No index: no pictures.
   }
-  sqlite3_close(handle);
   text += "\n" + Found(db, {});
   // Searches by word, which read the full-text rows: a row left behind by a
   // changed or removed file finds another object, or one that is gone.
@@ -53,19 +48,13 @@ std::string Dump(const std::string& db, const std::string& root) {
 // The first column of the first row `sql` gives on the index, read only;
 // empty when the index cannot be read or gives no row.
 std::string FirstValue(const std::string& db, const char* sql) {
-  sqlite3* handle = nullptr;
-  std::string value;
-  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_exec(
-        handle, sql,
-        [](void* out, int, char** values, char**) {
-          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-          return 1;  // the first row is enough
-        },
-        &value, nullptr);
+  try {
+    index::Database handle(db);
+    index::Statement first(handle, sql);
+    return first.Step() ? first.Text(0) : std::string();
+  } catch (const index::SqliteError&) {
+    return {};
   }
-  sqlite3_close(handle);
-  return value;
 }
 
 // How many files the index holds; 0 where it cannot be read yet. A count,

@@ -76,7 +76,7 @@ TEST(ObjectRow, EveryFieldComesBackAsItWentInFreshAndCopied) {
   const std::string db_path = folder.path() + "/index.sqlite";
   auto opened = index::OpenIndex(db_path, index::OpenMode::kWrite);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
-  std::unique_ptr<SQLite::Database>& db = opened.value();
+  std::unique_ptr<index::Database>& db = opened.value();
   const index::IndexedFile fresh = FileOf("/a/first.iff");
   {
     index::IndexWriter writer(*db);

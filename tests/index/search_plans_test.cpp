@@ -107,7 +107,7 @@ class SearchPlansTest : public ::testing::Test {
         items.push_back(f);
         const bool twelve = std::to_string(number).starts_with("12");
         objects_->push_back(
-            {f.name, f.price, f.room, f.type, tree + "/" + file, i, fine, rare, twelve});
+            {f.name, f.price, f.room, f.type, AsIndexed(tree + "/" + file), i, fine, rare, twelve});
       }
       ASSERT_TRUE(fixture::WriteFile(tree + "/" + file, FurnitureFile(items)));
     }
@@ -155,7 +155,7 @@ TEST_F(SearchPlansTest, EveryPlanGivesTheSortedMatchesPageByPage) {
 
   auto opened = index::OpenIndex(db_, index::OpenMode::kRead);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
-  std::unique_ptr<SQLite::Database>& db = opened.value();
+  std::unique_ptr<index::Database>& db = opened.value();
   for (const Words& words : all_words) {
     for (const Filter& filter : filters) {
       std::vector<Expected> matching;
@@ -227,7 +227,7 @@ TEST(SearchWords, AWordFindsTheWordsItBeginsWhetherFewOrMany) {
   ASSERT_TRUE(Update({tree}, db_path).ok());
   auto opened = index::OpenIndex(db_path, index::OpenMode::kRead);
   ASSERT_TRUE(opened.ok()) << opened.failure().message;
-  std::unique_ptr<SQLite::Database>& db = opened.value();
+  std::unique_ptr<index::Database>& db = opened.value();
 
   struct Case {
     std::string word;

@@ -3,13 +3,13 @@
 // web app and the static page then match a search the same way, accents and
 // letter case folded as the index folds them.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "index/sqlite.hpp"
 #include "index/word_splitter.hpp"
 
 namespace vellmora::index {
@@ -20,16 +20,12 @@ TEST(SearchWords, TheIndexSplitsTheSharedTableAsItSays) {
   ASSERT_TRUE(in) << VELLMORA_SEARCH_WORDS;
   const nlohmann::json rows = nlohmann::json::parse(in);
   ASSERT_FALSE(rows.empty());
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-  {
-    WordSplitter splitter(db);
-    for (const nlohmann::json& row : rows) {
-      const std::string text = row.at("text");
-      EXPECT_EQ(splitter.Split(text), row.at("words").get<std::vector<std::string>>()) << text;
-    }
+  Database db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  WordSplitter splitter(db);
+  for (const nlohmann::json& row : rows) {
+    const std::string text = row.at("text");
+    EXPECT_EQ(splitter.Split(text), row.at("words").get<std::vector<std::string>>()) << text;
   }
-  sqlite3_close(db);
 }
 
 }  // namespace

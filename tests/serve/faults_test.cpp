@@ -2,11 +2,11 @@
 // deleted after indexing, the index replaced by a damaged file and then put
 // back, the index rebuilt from other files. Each test has a server and an
 // index of its own.
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "index/sqlite.hpp"
 #include "tests/serve/server_fixture.hpp"
 
 namespace vellmora::testing {
@@ -144,9 +144,9 @@ TEST_F(ServerFaults, AViewThatNeverEndsHoldsNoWorkerNorTheServersEnd) {
   // The index's files table swapped for a view of it repeated without end:
   // the file opens as an index, and listing its files never ends.
   {
-    SQLite::Database db(db_, SQLite::OPEN_READWRITE);
-    db.exec("ALTER TABLE files RENAME TO files_kept");
-    db.exec(
+    index::Database db(db_, SQLITE_OPEN_READWRITE);
+    db.Exec("ALTER TABLE files RENAME TO files_kept");
+    db.Exec(
         "CREATE VIEW files AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
         "SELECT files_kept.* FROM n, files_kept");
   }
