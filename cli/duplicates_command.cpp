@@ -87,11 +87,7 @@ int RunDuplicates(const DuplicatesOptions& options, std::ostream& out, std::ostr
   if (!found.ok()) return ReportReadFailure("duplicates", opened, found.failure(), err);
   const std::string text = options.format == "json" ? Json(found.value()) : Table(found.value());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  if (!out) {
-    err << "vellmora duplicates: cannot write the output\n";
-    return ExitStatusFor(Ending::kWriteFailed);
-  }
+  if (!OutputWritten("duplicates", out, err)) return ExitStatusFor(Ending::kWriteFailed);
   return ExitStatusFor(Ending::kDone);
 }
 

@@ -13,6 +13,9 @@
 //      index (--db) that is no index, is damaged or is of a newer schema,
 //      or the picture decoder's module cannot be loaded (a broken install)
 
+#include <ostream>
+#include <string_view>
+
 namespace vellmora::cli {
 
 enum class Ending {
@@ -43,6 +46,16 @@ constexpr int ExitStatusFor(Ending ending) {
       return 2;
   }
   return 2;
+}
+
+// Flushes what a command printed; false, with "vellmora COMMAND: cannot
+// write the output" on `err`, when not all of it could be written (a full
+// disk, a closed pipe): the command then ends with Ending::kWriteFailed.
+inline bool OutputWritten(std::string_view command, std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return true;
+  err << "vellmora " << command << ": cannot write the output\n";
+  return false;
 }
 
 }  // namespace vellmora::cli

@@ -55,11 +55,7 @@ int RunFiles(const FilesOptions& options, std::ostream& out, std::ostream& err) 
   if (!listed.ok()) return ReportReadFailure("files", opened, listed.failure(), err);
   if (options.format == "json") text += first ? "]\n" : "\n]\n";
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  if (!out) {
-    err << "vellmora files: cannot write the output\n";
-    return ExitStatusFor(Ending::kWriteFailed);
-  }
+  if (!OutputWritten("files", out, err)) return ExitStatusFor(Ending::kWriteFailed);
   return ExitStatusFor(Ending::kDone);
 }
 

@@ -131,11 +131,7 @@ int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
       });
   if (!done.ok()) return ReportReadFailure("find", opened, done.failure(), err);
   flush();
-  out.flush();
-  if (!out) {
-    err << "vellmora find: cannot write the output\n";
-    return ExitStatusFor(Ending::kWriteFailed);
-  }
+  if (!OutputWritten("find", out, err)) return ExitStatusFor(Ending::kWriteFailed);
   TellLeftOut("find", left_out, err);
   if (done.value() == 0) {
     err << "vellmora find: no object matches\n";

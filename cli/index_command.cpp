@@ -97,11 +97,7 @@ int TellIndexRun(const index::IndexResult<index::UpdateReport>& run, std::ostrea
   const index::UpdateCounts& c = report.counts;
   out << c.added << " added, " << c.changed << " changed, " << c.removed << " removed, "
       << c.unchanged << " unchanged, " << c.rejected << " rejected\n";
-  out.flush();
-  if (!out) {
-    err << "vellmora index: cannot write the output\n";
-    return ExitStatusFor(Ending::kWriteFailed);
-  }
+  if (!OutputWritten("index", out, err)) return ExitStatusFor(Ending::kWriteFailed);
   return ExitStatusFor(RunEnding(report));
 }
 

@@ -25,11 +25,8 @@ int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
     // A rejected file has no list to show: stdout stays empty.
     text = ListTable(file);
   }
-  out << text << std::flush;
-  if (!out) {
-    err << "vellmora list: cannot write the output\n";
-    return ExitStatusFor(Ending::kWriteFailed);
-  }
+  out << text;
+  if (!OutputWritten("list", out, err)) return ExitStatusFor(Ending::kWriteFailed);
   if (!file.Loaded()) {
     if (!options.json) err << OutcomeText(file.outcome) << "\n";
     return ExitStatusFor(Ending::kRejected);

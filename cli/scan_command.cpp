@@ -73,11 +73,7 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   progress.Clear();
 
   if (json_array) write(walk.files.empty() ? "]\n" : "\n]\n");
-  out.flush();
-  if (!out) {
-    err << "vellmora scan: cannot write the output\n";
-    return ExitStatusFor(Ending::kWriteFailed);
-  }
+  if (!OutputWritten("scan", out, err)) return ExitStatusFor(Ending::kWriteFailed);
   return ExitStatusFor(all_loaded ? Ending::kDone : Ending::kRejected);
 }
 

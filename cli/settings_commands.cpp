@@ -50,10 +50,7 @@ RegValue DefaultFor(const std::string& type, const std::string& text) {
 // How the command ended once what it printed is flushed: output that could
 // not all be written (a full disk) is a failed write, with a message.
 int Finished(const char* command, Ending ending, std::ostream& out, std::ostream& err) {
-  out << std::flush;
-  if (out) return ExitStatusFor(ending);
-  err << "vellmora " << command << ": cannot write the output\n";
-  return ExitStatusFor(Ending::kWriteFailed);
+  return ExitStatusFor(OutputWritten(command, out, err) ? ending : Ending::kWriteFailed);
 }
 
 // The ROOT argument's help: the registry root names, or a profile file.

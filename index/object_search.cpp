@@ -53,9 +53,9 @@ constexpr int64_t kManyMatchesFrom = 1000;
 // words, in any letter case (?7 and ?8 bound those names: NamesStartingBelow),
 // then the others, each part in name order. Each part is a walk of the name
 // index of its own (a range of it, and the rest), so that a page of a broad
-// search still stops after the page; a statement that ranked the parts in
-// one order sorted every match (a tenth of a second for 21,000 objects,
-// against 5 ms).
+// search still stops after the page; one statement ranking every match
+// had SQLite sort them all (a tenth of a second for 21,000 objects, against
+// 5 ms).
 enum class Part { kEvery, kNameStarts, kOthers };
 
 const char* PartClause(Part part) {
