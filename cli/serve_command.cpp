@@ -190,6 +190,14 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
   sigemptyset(&ending);
   sigaddset(&ending, SIGINT);
   sigaddset(&ending, SIGTERM);
+  // Closing the terminal window that shows the server (the desktop's
+  // "Browse the collection") hangs it up, which ends it cleanly too; unless
+  // it was started to outlive its terminal (nohup), which leaves SIGHUP
+  // ignored.
+  if (signal(SIGHUP, SIG_IGN) != SIG_IGN) {
+    signal(SIGHUP, SIG_DFL);
+    sigaddset(&ending, SIGHUP);
+  }
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
   serve::ServerOptions server_options;
@@ -210,6 +218,10 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
     // A server whose address nobody can read serves nobody.
     err << "vellmora serve: cannot write the address to standard output\n";
     return ExitStatusFor(Ending::kWriteFailed);
+  }
+  if (!options.downloads_folder.empty()) {
+    err << "Vellmora Collection: the object files of " << Printable(options.downloads_folder)
+        << " at " << server.Address() << "; closing this window stops the server" << std::endl;
   }
   if (!IsLoopback(options.listen)) {
     err << "vellmora serve: listening on " << Printable(options.listen)
@@ -267,8 +279,15 @@ void AddServeCommand(CLI::App& app, std::function<int()>& run) {
       ->type_name("NAME");
   command->add_flag("--open", options->open, "Open the address in the desktop's browser");
   command->add_flag("--quiet", options->quiet, "Nothing on stderr but errors");
-  command->callback(
-      [&run, options] { run = [options] { return RunServe(*options, std::cout, std::cerr); }; });
+  AddDownloadsOptions(*command, *options);
+  command->callback([&run, options] {
+    run = [options] {
+      if (options->downloads || options->choose_downloads) {
+        return RunServeDownloads(*options, std::cin, std::cout, std::cerr);
+      }
+      return RunServe(*options, std::cout, std::cerr);
+    };
+  });
 }
 
 }  // namespace vellmora::cli
