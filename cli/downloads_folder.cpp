@@ -99,7 +99,11 @@ std::string RememberedDownloadsFile() {
 DownloadsFolder FindDownloadsFolder(const DownloadsLookup& lookup, std::istream& in,
                                     std::ostream& err) {
   if (!lookup.choose_again) {
-    if (lookup.game && IsFolder(*lookup.game)) return {DownloadsSource::kGame, *lookup.game};
+    if (lookup.game && IsFolder(*lookup.game)) {
+      // The lookup gives the folder as the registry's text joined to
+      // "downloads" ("C:\Games\The Sims\\downloads"): named in its plain form.
+      return {DownloadsSource::kGame, TextOfPath(PathFromText(*lookup.game).lexically_normal())};
+    }
     const std::optional<std::string> remembered = ReadRemembered(lookup.remembered_file);
     if (remembered && IsFolder(*remembered)) return {DownloadsSource::kRemembered, *remembered};
   }

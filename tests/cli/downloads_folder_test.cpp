@@ -85,7 +85,17 @@ TEST(DownloadsFolder, TheGamesFolderElseTheOneChosenBeforeElseOneAskedForAndReme
     SCOPED_TRACE(row.name);
     Home home;
     cli::DownloadsLookup lookup;
-    if (row.game == Game::kInstalled) lookup.game = home.game;
+    // As the start-up lookup gives it: the registry's folder, a separator
+    // and "downloads", which may double the separator.
+    if (row.game == Game::kInstalled) {
+      const fs::path game = PathFromText(home.game);
+#ifdef _WIN32
+      const char* doubled = "\\\\";
+#else
+      const char* doubled = "//";
+#endif
+      lookup.game = TextOfPath(game.parent_path()) + doubled + TextOfPath(game.filename());
+    }
     if (row.game == Game::kFolderGone) lookup.game = home.gone;
     if (row.earlier == Earlier::kFolder) home.RememberEarlier(home.earlier + "\n");
     if (row.earlier == Earlier::kGone) home.RememberEarlier(home.gone + "\n");
