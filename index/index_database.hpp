@@ -80,7 +80,9 @@ void MakeNameIndex(Database& db);
 IndexFailure FailureOf(const SqliteError& error, const std::string& path, Database* db);
 
 // The index's default place: $XDG_CACHE_HOME/vellmora/index.sqlite, or
-// ~/.cache/vellmora/index.sqlite. Empty when neither variable is set.
+// ~/.cache/vellmora/index.sqlite; empty when neither variable is set. On
+// Windows %LOCALAPPDATA%\vellmora\index.sqlite (the known folder, not the
+// variable); empty when the system gives no such folder.
 std::string DefaultIndexPath();
 
 }  // namespace vellmora::index
