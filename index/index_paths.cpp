@@ -1,5 +1,9 @@
 #include "index/index_paths.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -37,18 +41,48 @@ bool IsPlainInUri(char c) {
   }
 }
 
+#ifdef _WIN32
+// The system's full path of `path` (GetFullPathNameW: the current drive and
+// folder before a relative path, "." and ".." resolved, backslashes, a share
+// "\\server\share" kept as the root it is); `path` itself when it has none.
+std::string FullPath(const std::string& path) {
+  const std::wstring wide = PathFromText(path).native();
+  std::wstring full(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 2; ++tries) {
+    const DWORD size =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (size == 0) return path;
+    if (size < full.size()) {
+      full.resize(size);
+      return TextOfPath(std::filesystem::path(full));
+    }
+    full.resize(size);
+  }
+  return path;
+}
+
+// The length of the root folder that `root` begins with ("C:\"), which
+// keeps its separator.
+size_t RootFolderLength(const std::string& root) {
+  return root.size() >= 3 && root[1] == ':' && IsSeparator(root[2]) ? 3 : 1;
+}
+#else
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
+size_t RootFolderLength(const std::string&) {
+  return 1;
+}
+#endif
+
 }  // namespace
 
 std::string RootPath(const std::string& path) {
-  namespace fs = std::filesystem;
-  const fs::path named = PathFromText(path);
-  std::error_code error;
-  fs::path full = fs::absolute(named, error);
-  if (error) full = named;
-  full = full.lexically_normal();
-  std::string root = TextOfPath(full);
-  const size_t kept = TextOfPath(full.root_path()).size();
-  while (root.size() > kept && IsSeparator(root.back())) root.pop_back();
+  std::string root = FullPath(path);
+  while (root.size() > RootFolderLength(root) && IsSeparator(root.back())) root.pop_back();
 #ifdef _WIN32
   if (root.size() >= 2 && root[1] == ':' && root[0] >= 'a' && root[0] <= 'z') {
     root[0] = static_cast<char>(root[0] - 'a' + 'A');

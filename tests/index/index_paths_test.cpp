@@ -190,7 +190,19 @@ std::string AccessOf(const std::string& path) {
 }
 const char* const kFolderAlone = "owner alone";
 const char* const kFileAlone = "owner alone";
+
+// Wine keeps no list of access with a file: it turns the list a file is made
+// with into the file's Unix mode, and makes a list from the mode when asked
+// (scripts/test-tool-index-windows checks those modes).
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
 #else
+bool UnderWine() {
+  return false;
+}
+
 std::string AccessOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return "unreadable";
@@ -205,6 +217,7 @@ const char* const kFileAlone = "0600";
 // The folders made for an index, the index and its run's lock file are for
 // their owner alone, as the default index's folder is.
 TEST_F(IndexedTree, TheIndexsFoldersAndFilesAreMadeForTheirOwnerAlone) {
+  if (UnderWine()) GTEST_SKIP() << "Wine keeps no lists of access";
   Put("a.iff", FurnitureFile({{"Oak Chair", 1, 1, 1, 1}}));
   const std::string made = AsIndexed(folder_.path() + "/cache/\xE5\xAE\xB6");
   const std::string db = made + index::kPathSeparator + "index.sqlite";
