@@ -149,6 +149,15 @@ TEST_F(IndexedTree, ARootInAnotherSpellingTakesOutOnlyTheGoneFilesUnderIt) {
   EXPECT_EQ(CountsOf(Update({}, Db())), (index::UpdateCounts{0, 0, 0, 3, 0}));
 }
 
+// An empty PATH has no full path: it is a PATH that does not exist, and
+// nothing is done.
+TEST_F(IndexedTree, AnEmptyPathIsMissing) {
+  const auto run = Update({""}, Db());
+  ASSERT_TRUE(run.ok()) << run.failure().message;
+  EXPECT_EQ(run.value().missing, std::vector<std::string>{""});
+  EXPECT_FALSE(fs::exists(Db()));
+}
+
 #ifdef _WIN32
 // Who may do what at `path`: "owner alone" when its list of access is
 // protected from inheritance and grants only the running user, all access;
