@@ -40,8 +40,9 @@ int StatusOf(const std::string& path, struct stat& st) {
 // whose list of access grants the user running the program everything and
 // no one else anything, protected from the grants inherited from the
 // folders above, and inherited by the files and folders made in a folder
-// that has it (so SQLite's log and shared-memory files beside the index
-// get it too). Not inherited by the programs this one starts.
+// that has it (so SQLite's log and shared-memory files beside an index in a
+// folder made here get it too). The handle made with it is not inherited by
+// the programs this one starts.
 class OwnerOnly {
  public:
   OwnerOnly() {
@@ -178,7 +179,8 @@ void MakeFolders(const std::filesystem::path& folder) {
 
 // Readable and writable by its owner only, made before SQLite opens it:
 // the index lists the user's files. SQLite gives its WAL and shared-memory
-// files the same permissions.
+// files the same permissions; on Windows they take the access list of the
+// index's folder.
 void CreateEmptyFile(const std::string& path) {
   MakeFolders(PathFromText(path).parent_path());
 #ifdef _WIN32
