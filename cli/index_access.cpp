@@ -1,6 +1,7 @@
 #include "cli/index_access.hpp"
 
 #include <ostream>
+#include <string>
 
 #include "cli/exit_status.hpp"
 #include "cli/index_commands.hpp"
@@ -12,7 +13,7 @@ std::optional<std::string> IndexPathFor(const std::string& command, const std::s
                                         std::ostream& err) {
   std::string path = db.empty() ? index::DefaultIndexPath() : db;
   if (!path.empty()) return path;
-  err << "vellmora " << command << ": no --db given, and neither XDG_CACHE_HOME nor HOME is set\n";
+  err << "vellmora " << command << ": no --db given, " << index::kNoDefaultIndexPlace << "\n";
   return std::nullopt;
 }
 
@@ -44,8 +45,7 @@ int ReportReadFailure(const std::string& command, const OpenedIndex& opened,
 
 void AddDbOption(CLI::App& command, std::string& db) {
   command.add_option("--db", db,
-                     "The index (default: $XDG_CACHE_HOME/vellmora/index.sqlite, or "
-                     "~/.cache/vellmora/index.sqlite)");
+                     std::string("The index (default: ") + index::kDefaultIndexPlace + ")");
 }
 
 void TellLeftOut(const std::string& command, int64_t objects, std::ostream& err) {

@@ -1,15 +1,22 @@
 #include "index/index_database.hpp"
 
-#include <cctype>
-#include <cstdio>
+#ifdef _WIN32
+#include <shlobj.h>
+
+#include <cwchar>
+
+#include "base/code_page.hpp"
+#endif
+
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <tuple>
 
+#include "base/path_text.hpp"
 #include "index/index_files.hpp"
+#include "index/index_paths.hpp"
 #include "index/index_words.hpp"
 #include "index/match_set.hpp"
 #include "index/object_row.hpp"
@@ -231,17 +238,7 @@ bool OpensAsItIs(Database& db) {
 // changes, needing no shared memory: for an index that cannot be written
 // and has no log beside it, which then no run can change either.
 std::string ImmutableUri(const std::string& path) {
-  std::string uri = path.rfind('/', 0) == 0 ? "file://" : "file:";
-  for (const char c : path) {
-    if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/-._~", c) != nullptr) {
-      uri += c;
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-      uri += escaped;
-    }
-  }
-  return uri + "?immutable=1";
+  return FileUri(path) + "?immutable=1";
 }
 
 namespace {
@@ -366,7 +363,7 @@ IndexResult<RunLock> HoldForRun(const std::string& path) {
   try {
     // A file that is no index gets no lock file beside it.
     if (Exists(path)) CheckIsIndex(path);
-    MakeFolders(std::filesystem::path(path).parent_path());
+    MakeFolders(PathFromText(path).parent_path());
   } catch (const UnusableIndex& e) {
     return IndexFailure{IndexFault::kUnusable, e.what()};
   }
@@ -418,6 +415,17 @@ IndexFailure FailureOf(const SqliteError& error, const std::string& path, Databa
 }
 
 std::string DefaultIndexPath() {
+#ifdef _WIN32
+  // The user's local application data, which is not roamed to other machines:
+  // the index is made again from the files, and is large.
+  PWSTR local = nullptr;
+  std::string folder;
+  if (SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &local) == S_OK) {
+    folder = Wtf8FromUtf16({reinterpret_cast<const char16_t*>(local), std::wcslen(local)});
+  }
+  CoTaskMemFree(local);
+  return folder.empty() ? std::string() : folder + "\\vellmora\\index.sqlite";
+#else
   if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
     return std::string(cache) + "/vellmora/index.sqlite";
   }
@@ -425,6 +433,7 @@ std::string DefaultIndexPath() {
     return std::string(home) + "/.cache/vellmora/index.sqlite";
   }
   return {};
+#endif
 }
 
 }  // namespace vellmora::index

@@ -80,7 +80,21 @@ void MakeNameIndex(Database& db);
 IndexFailure FailureOf(const SqliteError& error, const std::string& path, Database* db);
 
 // The index's default place: $XDG_CACHE_HOME/vellmora/index.sqlite, or
-// ~/.cache/vellmora/index.sqlite. Empty when neither variable is set.
+// ~/.cache/vellmora/index.sqlite; empty when neither variable is set. On
+// Windows %LOCALAPPDATA%\vellmora\index.sqlite (the known folder, not the
+// variable); empty when the system gives no such folder.
 std::string DefaultIndexPath();
+
+// The default place as the user is told it, and why there is none when
+// DefaultIndexPath is empty.
+#ifdef _WIN32
+inline constexpr const char* kDefaultIndexPlace = "%LOCALAPPDATA%\\vellmora\\index.sqlite";
+inline constexpr const char* kNoDefaultIndexPlace =
+    "and the system gives no local application data folder";
+#else
+inline constexpr const char* kDefaultIndexPlace =
+    "$XDG_CACHE_HOME/vellmora/index.sqlite, or ~/.cache/vellmora/index.sqlite";
+inline constexpr const char* kNoDefaultIndexPlace = "and neither XDG_CACHE_HOME nor HOME is set";
+#endif
 
 }  // namespace vellmora::index

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
+#include <windows.h>
+// After windows.h, which these need.
 #include <io.h>
+#include <sddl.h>
 #include <sys/locking.h>
 #else
 #include <sys/file.h>
@@ -16,19 +19,78 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/path_text.hpp"
+#include "base/system_reason.hpp"
+
 namespace vellmora::index {
 
 namespace {
 
 #ifdef _WIN32
-// Windows has no FIFOs or devices among the files a path names, and the
-// index's folder, not its files' modes, keeps it to its owner: a file is
+// Windows has no FIFOs or devices among the files a path names: a file is
 // opened in binary, not inherited by the programs this one starts.
 constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
 constexpr int kReadFlags = kOpenFlags;
 
 int StatusOf(const std::string& path, struct stat& st) {
   return ::stat(path.c_str(), &st);
+}
+
+// What mode 0600 (0700 for a folder) is on Linux: a security descriptor
+// whose list of access grants the user running the program everything and
+// no one else anything, protected from the grants inherited from the
+// folders above, and inherited by the files and folders made in a folder
+// that has it (so SQLite's log and shared-memory files beside an index in a
+// folder made here get it too). The handle made with it is not inherited by
+// the programs this one starts.
+class OwnerOnly {
+ public:
+  OwnerOnly() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::string user(size, '\0');
+    LPWSTR sid = nullptr;
+    if (size != 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+      const std::wstring sddl = L"D:P(A;OICI;FA;;;" + std::wstring(sid) + L")";
+      LocalFree(sid);
+      ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                           &descriptor_, nullptr);
+    }
+    CloseHandle(token);
+    attributes_.nLength = sizeof attributes_;
+    attributes_.lpSecurityDescriptor = descriptor_;
+    attributes_.bInheritHandle = FALSE;
+  }
+  OwnerOnly(const OwnerOnly&) = delete;
+  OwnerOnly& operator=(const OwnerOnly&) = delete;
+  ~OwnerOnly() {
+    if (descriptor_) LocalFree(descriptor_);
+  }
+
+  // The attributes to make a file or folder with; throws when the
+  // descriptor could not be made, so that nothing is made open to others.
+  SECURITY_ATTRIBUTES* For(const std::string& path) {
+    if (!descriptor_) {
+      throw UnusableIndex("cannot create " + path + " for its owner alone: " + LastSystemReason());
+    }
+    return &attributes_;
+  }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+  SECURITY_ATTRIBUTES attributes_{};
+};
+
+// Makes the file `path`, for its owner alone (OwnerOnly), opened with
+// `access`: a new one (CREATE_NEW) or the one there (OPEN_ALWAYS).
+HANDLE CreateOwnersFile(const std::string& path, DWORD access, DWORD disposition) {
+  OwnerOnly owner;
+  return CreateFileW(PathFromText(path).c_str(), access,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, owner.For(path),
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 #else
 // Never through a link at the index's own name, and not kept open in the
@@ -92,9 +154,17 @@ void RemoveIndexFiles(const std::string& path) {
 // cannot be made says why (a cache folder that cannot be written, for one).
 void MakeFolders(const std::filesystem::path& folder) {
 #ifdef _WIN32
-  std::error_code error;
-  if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error) {
-    throw UnusableIndex("cannot create " + folder.string() + ": " + error.message());
+  // From the drive or share down: the root itself is never made.
+  std::filesystem::path made = folder.root_path();
+  for (const std::filesystem::path& part : folder.relative_path()) {
+    made /= part;
+    std::error_code error;
+    if (std::filesystem::is_directory(made, error)) continue;
+    OwnerOnly owner;
+    if (!CreateDirectoryW(made.c_str(), owner.For(TextOfPath(made))) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+      throw UnusableIndex("cannot create " + TextOfPath(made) + ": " + LastSystemReason());
+    }
   }
 #else
   std::filesystem::path made;
@@ -109,12 +179,21 @@ void MakeFolders(const std::filesystem::path& folder) {
 
 // Readable and writable by its owner only, made before SQLite opens it:
 // the index lists the user's files. SQLite gives its WAL and shared-memory
-// files the same permissions.
+// files the same permissions; on Windows they take the access list of the
+// index's folder.
 void CreateEmptyFile(const std::string& path) {
-  MakeFolders(std::filesystem::path(path).parent_path());
+  MakeFolders(PathFromText(path).parent_path());
+#ifdef _WIN32
+  const HANDLE file = CreateOwnersFile(path, GENERIC_WRITE, CREATE_NEW);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw UnusableIndex("cannot create " + path + ": " + LastSystemReason());
+  }
+  CloseHandle(file);
+#else
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0600);
   if (fd < 0) throw UnusableIndex("cannot create " + path + ": " + std::strerror(errno));
   ::close(fd);
+#endif
 }
 
 bool HasLog(const std::string& path) {
@@ -123,7 +202,20 @@ bool HasLog(const std::string& path) {
 }
 
 int OpenLockFile(const std::string& name) {
+#ifdef _WIN32
+  HANDLE file = INVALID_HANDLE_VALUE;
+  try {
+    file = CreateOwnersFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  } catch (const UnusableIndex&) {
+    return -1;  // as a lock file that cannot be made: nothing held
+  }
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), O_RDWR | O_NOINHERIT);
+  if (fd < 0) CloseHandle(file);
+  return fd;
+#else
   return ::open(name.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0600);
+#endif
 }
 
 Locking TryLock(int fd) {

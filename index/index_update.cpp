@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "index/index_paths.hpp"
 #include "index/index_writer.hpp"
 #include "index/indexed_file.hpp"
 #include "walk/file_opener.hpp"
@@ -26,16 +27,11 @@ class NoLookup : public IndexLookup {
 // Ends the pass early, as a killed run would.
 struct StopRun {};
 
-// The roots as the index keeps paths: absolute, with no "." or ".." parts
-// and no trailing slash, so that a later run from another folder names the
-// same files.
+// The roots as the index keeps paths (RootPath), so that a later run from
+// another folder names the same files.
 std::vector<std::string> AbsoluteRoots(const std::vector<std::string>& paths) {
   std::vector<std::string> roots;
-  for (const std::string& path : paths) {
-    std::string root = std::filesystem::absolute(path).lexically_normal().string();
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    roots.push_back(root);
-  }
+  for (const std::string& path : paths) roots.push_back(RootPath(path));
   return roots;
 }
 

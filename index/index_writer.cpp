@@ -4,6 +4,7 @@
 
 #include "base/outcome.hpp"
 #include "index/index_database.hpp"
+#include "index/index_paths.hpp"
 #include "index/object_row.hpp"
 
 namespace vellmora::index {
@@ -277,17 +278,15 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
 
 void IndexWriter::ForEachPathUnder(const std::string& root,
                                    const std::function<void(const std::string&)>& listed) {
-  // Byte order puts everything under "root/" between "root/" and "root0"
-  // ('0' follows '/'); BINARY text comparison is byte order.
+  // The paths under the root as a byte range (PathsUnderRoot); BINARY text
+  // comparison is byte order.
   Statement select(db_,
                    "SELECT path FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3) "
                    "ORDER BY path");
-  const std::string folder = root.ends_with('/') ? root : root + "/";
-  std::string past = folder;
-  past.back() = '0';
-  select.Bind(1, root);
-  select.Bind(2, folder);
-  select.Bind(3, past);
+  const PathsUnder under = PathsUnderRoot(root);
+  select.Bind(1, under.root);
+  select.Bind(2, under.first);
+  select.Bind(3, under.past);
   while (select.Step()) listed(select.Text(0));
 }
 
