@@ -8,6 +8,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <cwchar>
+
 #include "base/code_page.hpp"
 #endif
 
@@ -22,7 +24,7 @@ std::string ProgramUserFolder(UserFolder) {
   PWSTR found = nullptr;
   std::string folder;
   if (SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &found) == S_OK) {
-    folder = Wtf8FromUtf16(reinterpret_cast<const char16_t*>(found));
+    folder = Wtf8FromUtf16({reinterpret_cast<const char16_t*>(found), std::wcslen(found)});
   }
   CoTaskMemFree(found);  // also when the call failed, as its documentation asks
   if (folder.empty()) return {};

@@ -1,13 +1,5 @@
 #include "index/index_database.hpp"
 
-#ifdef _WIN32
-#include <shlobj.h>
-
-#include <cwchar>
-
-#include "base/code_page.hpp"
-#endif
-
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -15,6 +7,7 @@
 #include <tuple>
 
 #include "base/path_text.hpp"
+#include "base/user_folders.hpp"
 #include "index/index_files.hpp"
 #include "index/index_paths.hpp"
 #include "index/index_words.hpp"
@@ -415,25 +408,12 @@ IndexFailure FailureOf(const SqliteError& error, const std::string& path, Databa
 }
 
 std::string DefaultIndexPath() {
-#ifdef _WIN32
-  // The user's local application data, which is not roamed to other machines:
-  // the index is made again from the files, and is large.
-  PWSTR local = nullptr;
-  std::string folder;
-  if (SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &local) == S_OK) {
-    folder = Wtf8FromUtf16({reinterpret_cast<const char16_t*>(local), std::wcslen(local)});
-  }
-  CoTaskMemFree(local);
-  return folder.empty() ? std::string() : folder + "\\vellmora\\index.sqlite";
-#else
-  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
-    return std::string(cache) + "/vellmora/index.sqlite";
-  }
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    return std::string(home) + "/.cache/vellmora/index.sqlite";
-  }
-  return {};
-#endif
+  // A cache: the index is made again from the files. On Windows the local
+  // application data, which is not roamed to other machines (the index is
+  // large).
+  const std::string folder = ProgramUserFolder(UserFolder::kCache);
+  if (folder.empty()) return {};
+  return TextOfPath(PathFromText(folder) / "index.sqlite");
 }
 
 }  // namespace vellmora::index
