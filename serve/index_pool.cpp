@@ -15,8 +15,16 @@ namespace vellmora::serve {
 
 namespace {
 
-// More idle connections than worker threads are never needed.
+// More idle connections than worker threads are never needed. On Windows
+// none is kept: a file that is open cannot be removed or renamed over
+// there (SQLite opens the index without FILE_SHARE_DELETE), so a kept
+// connection would make `index --rebuild`, or an index put back in place,
+// fail for as long as the server runs.
+#ifdef _WIN32
+constexpr size_t kMostIdle = 0;
+#else
 constexpr size_t kMostIdle = 32;
+#endif
 
 // The last change of the file's status at `path`.
 std::optional<int64_t> StatusChanged(const std::string& path) {

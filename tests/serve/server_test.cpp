@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/path_text.hpp"
 #include "tests/serve/server_fixture.hpp"
 
 namespace vellmora::testing {
@@ -74,7 +75,7 @@ TEST_F(ServerApi, ACardHasTheCatalogueFieldsAndItsPictureIsServedForGood) {
   EXPECT_EQ(card.at("catalog_desc"), "A fine thing.");
   EXPECT_EQ(card.at("id"), 2001);
   EXPECT_EQ(card.at("index"), 1);
-  EXPECT_NE(card.at("file").get<std::string>().find("/a-kitchen.iff"), std::string::npos);
+  EXPECT_EQ(PathFromText(card.at("file").get<std::string>()).filename(), "a-kitchen.iff");
   const std::string hash = card.at("thumbnail");
   ASSERT_EQ(hash.size(), 64u);
 
@@ -99,7 +100,7 @@ TEST_F(ServerApi, FilesListTheRejectedWithTheirReason) {
   const nlohmann::json rejected = GetJson("/api/files?rejected=1");
   ASSERT_EQ(rejected.at("total"), 1);
   const nlohmann::json& file = rejected.at("files")[0];
-  EXPECT_NE(file.at("file").get<std::string>().find("/d-rejected.iff"), std::string::npos);
+  EXPECT_EQ(PathFromText(file.at("file").get<std::string>()).filename(), "d-rejected.iff");
   EXPECT_EQ(file.at("status"), "not-an-iff");
   EXPECT_EQ(file.at("reason"), "Not a Valid IFF");
   const nlohmann::json second = GetJson("/api/files?offset=1&limit=2");
