@@ -136,7 +136,10 @@ class RequestIntake::Readiness {
     return epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0;
   }
   void Unwatch(Socket fd) { epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr); }
-  void Wake() { readiness_->Wake(); }
+  void Wake() {
+    const uint64_t one = 1;
+    (void)!write(wake_, &one, sizeof one);
+  }
   // The watched sockets that have bytes or an end to read, after at most
   // `wait_ms` (-1: until one has or a wake).
   std::vector<Socket> Wait(int wait_ms) {

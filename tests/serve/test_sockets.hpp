@@ -39,15 +39,22 @@ inline void Close(Socket socket) {
 #endif
 }
 
-// A TCP connection to 127.0.0.1:`port`, or kNoSocket.
-inline Socket Connect(int port) {
+// Whether the system's sockets can be used (Winsock started, once).
+inline bool SocketsStarted() {
 #ifdef _WIN32
   static const bool started = [] {
     WSADATA data{};
     return WSAStartup(MAKEWORD(2, 2), &data) == 0;
   }();
-  if (!started) return kNoSocket;
+  return started;
+#else
+  return true;
 #endif
+}
+
+// A TCP connection to 127.0.0.1:`port`, or kNoSocket.
+inline Socket Connect(int port) {
+  if (!SocketsStarted()) return kNoSocket;
   const Socket fd = socket(AF_INET, SOCK_STREAM, 0);
   if (!Valid(fd)) return kNoSocket;
   sockaddr_in address{};
@@ -65,6 +72,7 @@ inline Socket Connect(int port) {
 // over 127.0.0.1 on Windows (which has no socket pairs).
 inline std::pair<Socket, Socket> SocketPair() {
 #ifdef _WIN32
+  if (!SocketsStarted()) return {kNoSocket, kNoSocket};
   const Socket listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
