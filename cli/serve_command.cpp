@@ -181,7 +181,7 @@ void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
 
 #endif
 
-// What ends the server from outside: Ctrl+C and SIGTERM on Linux; on
+// What ends the server from outside: Ctrl+C, SIGTERM and a hang-up on Linux; on
 // Windows the console's events (Ctrl+C, Ctrl+Break, its window closed, the
 // user logging off, the system shutting down). Made before the threads of
 // the server start, so that none of them takes an ending meant for the
@@ -245,6 +245,14 @@ ServerEnding::ServerEnding() {
   sigemptyset(&signals_);
   sigaddset(&signals_, SIGINT);
   sigaddset(&signals_, SIGTERM);
+  // Closing the terminal window that shows the server (the desktop's
+  // "Browse the collection") hangs it up, which ends it cleanly too; unless
+  // it was started to outlive its terminal (nohup), which leaves SIGHUP
+  // ignored.
+  if (signal(SIGHUP, SIG_IGN) != SIG_IGN) {
+    signal(SIGHUP, SIG_DFL);
+    sigaddset(&signals_, SIGHUP);
+  }
   pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
 }
 
@@ -356,6 +364,10 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
     err << "vellmora serve: cannot write the address to standard output\n";
     return ExitStatusFor(Ending::kWriteFailed);
   }
+  if (!options.downloads_folder.empty()) {
+    err << "Vellmora Collection: the object files of " << Printable(options.downloads_folder)
+        << " at " << server.Address() << "; closing this window stops the server" << std::endl;
+  }
   if (!IsLoopback(options.listen)) {
     err << "vellmora serve: listening on " << Printable(options.listen)
         << ": the collection is reachable from other machines (with the token), by the "
@@ -411,8 +423,15 @@ void AddServeCommand(CLI::App& app, std::function<int()>& run) {
       ->type_name("NAME");
   command->add_flag("--open", options->open, "Open the address in the desktop's browser");
   command->add_flag("--quiet", options->quiet, "Nothing on stderr but errors");
-  command->callback(
-      [&run, options] { run = [options] { return RunServe(*options, std::cout, std::cerr); }; });
+  AddDownloadsOptions(*command, *options);
+  command->callback([&run, options] {
+    run = [options] {
+      if (options->downloads || options->choose_downloads) {
+        return RunServeDownloads(*options, std::cin, std::cout, std::cerr);
+      }
+      return RunServe(*options, std::cout, std::cerr);
+    };
+  });
 }
 
 }  // namespace vellmora::cli

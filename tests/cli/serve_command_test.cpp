@@ -35,16 +35,17 @@ class ServeCommand : public ::testing::Test {
     ::chmod(path.c_str(), 0755);
   }
 
-  // The server started with --open and ended by Ctrl+C after two seconds.
-  ToolRun ServeAndOpen() {
+  // The server started with --open and ended by `signal` (Ctrl+C unless
+  // told) after two seconds.
+  ToolRun ServeAndOpen(const std::string& signal = "INT") {
     return RunTool("/usr/bin/env",
                    "PATH=" + Quoted(bin_.path()) + ":\"$PATH\" XDG_RUNTIME_DIR=" +
-                       Quoted(scratch_.path()) + " timeout --preserve-status -s INT 2 " +
-                       Quoted(VELLMORA_TOOL) + " serve --db " + Quoted(db_) + " --open",
+                       Quoted(runtime_.path()) + " timeout --preserve-status -s " + signal +
+                       " 2 " + Quoted(VELLMORA_TOOL) + " serve --db " + Quoted(db_) + " --open",
                    scratch_.path());
   }
 
-  TempFolder folder_, bin_, scratch_;
+  TempFolder folder_, bin_, scratch_, runtime_;
   const std::string tree_ = folder_.path() + "/tree";
   const std::string db_ = folder_.path() + "/index.sqlite";
 };
@@ -70,6 +71,19 @@ TEST_F(ServeCommand, TheOpenersNoiseStaysOffTheTerminalAndOnlyItsFailureIsTold) 
   EXPECT_EQ(failed.status, 0) << failed.err;
   EXPECT_EQ(failed.err,
             "vellmora serve: xdg-open could not open a browser; open the address above by hand\n");
+}
+
+// Ctrl+C, a kill and the terminal closed under it (a hang-up) all end the
+// server at once and cleanly: status 0, the page it opened through removed.
+TEST_F(ServeCommand, EachWayOfEndingItEndsItCleanly) {
+  FakeOpener(0);
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    const ToolRun run = ServeAndOpen(signal);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(runtime_.path()));
+  }
 }
 
 // Listening where other machines may reach it, the server answers to the
