@@ -1,7 +1,17 @@
 // vellmora serve: the web app over the index, with the index brought up to
-// date in the background when PATHs are given. Ends cleanly on Ctrl+C.
+// date in the background when PATHs are given. Ends cleanly on Ctrl+C (and
+// SIGTERM; on Windows when its console window is closed).
 #include "cli/serve_command.hpp"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+// after winsock2.h
+#include <iphlpapi.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <windows.h>
+#else
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -11,6 +21,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <filesystem>
@@ -18,6 +29,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/path_text.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/index_access.hpp"
 #include "cli/index_commands.hpp"
@@ -30,7 +42,9 @@
 #include "serve/token.hpp"
 #include "walk/parallel_pass.hpp"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace vellmora::cli {
 
@@ -42,33 +56,59 @@ bool IsLoopback(const std::string& address) {
   return address.empty() || address == "::1" || address == "localhost";
 }
 
+// Adds `address` to the machine's addresses another machine reaches it by:
+// not loopback, and no IPv6 link-local address, which needs its interface
+// named, which no Host can.
+void AddMachineAddress(const sockaddr* address, std::vector<std::string>& v4,
+                       std::vector<std::string>& v6) {
+  if (address == nullptr) return;
+  char text[INET6_ADDRSTRLEN] = {};
+  if (address->sa_family == AF_INET) {
+    const auto* v4_address = reinterpret_cast<const sockaddr_in*>(address);
+    inet_ntop(AF_INET, &v4_address->sin_addr, text, sizeof text);
+    if (!IsLoopback(text)) v4.emplace_back(text);
+  } else if (address->sa_family == AF_INET6) {
+    const auto* v6_address = reinterpret_cast<const sockaddr_in6*>(address);
+    if (IN6_IS_ADDR_LOOPBACK(&v6_address->sin6_addr) ||
+        IN6_IS_ADDR_LINKLOCAL(&v6_address->sin6_addr)) {
+      return;
+    }
+    inet_ntop(AF_INET6, &v6_address->sin6_addr, text, sizeof text);
+    v6.emplace_back(text);
+  }
+}
+
 // The addresses of this machine's network interfaces other than loopback,
 // IPv4 first: the names another machine reaches a server listening on
 // every address by.
 std::vector<std::string> MachineAddresses() {
   std::vector<std::string> v4, v6;
+#ifdef _WIN32
+  ULONG size = 16 * 1024;
+  std::vector<unsigned char> adapters;
+  ULONG result = ERROR_BUFFER_OVERFLOW;
+  for (int tries = 0; tries < 3 && result == ERROR_BUFFER_OVERFLOW; ++tries) {
+    adapters.resize(size);
+    result = GetAdaptersAddresses(
+        AF_UNSPEC, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
+        nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(adapters.data()), &size);
+  }
+  if (result != NO_ERROR) return v4;
+  for (auto* adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(adapters.data());
+       adapter != nullptr; adapter = adapter->Next) {
+    if (adapter->OperStatus != IfOperStatusUp) continue;
+    for (auto* at = adapter->FirstUnicastAddress; at != nullptr; at = at->Next) {
+      AddMachineAddress(at->Address.lpSockaddr, v4, v6);
+    }
+  }
+#else
   ifaddrs* interfaces = nullptr;
   if (getifaddrs(&interfaces) != 0) return v4;
   for (const ifaddrs* at = interfaces; at != nullptr; at = at->ifa_next) {
-    if (at->ifa_addr == nullptr) continue;
-    char text[INET6_ADDRSTRLEN] = {};
-    const int family = at->ifa_addr->sa_family;
-    if (family == AF_INET) {
-      const auto* v4_address = reinterpret_cast<const sockaddr_in*>(at->ifa_addr);
-      inet_ntop(AF_INET, &v4_address->sin_addr, text, sizeof text);
-      if (!IsLoopback(text)) v4.emplace_back(text);
-    } else if (family == AF_INET6) {
-      const auto* v6_address = reinterpret_cast<const sockaddr_in6*>(at->ifa_addr);
-      // A link-local address needs its interface named, which no Host can.
-      if (IN6_IS_ADDR_LOOPBACK(&v6_address->sin6_addr) ||
-          IN6_IS_ADDR_LINKLOCAL(&v6_address->sin6_addr)) {
-        continue;
-      }
-      inet_ntop(AF_INET6, &v6_address->sin6_addr, text, sizeof text);
-      v6.emplace_back(text);
-    }
+    AddMachineAddress(at->ifa_addr, v4, v6);
   }
   freeifaddrs(interfaces);
+#endif
   v4.insert(v4.end(), v6.begin(), v6.end());
   return v4;
 }
@@ -86,6 +126,28 @@ std::vector<std::string> ServedNames(const ServeOptions& options) {
 }
 
 constexpr const char* kOpenByHand = "; open the address above by hand\n";
+
+#ifdef _WIN32
+
+// Opens the page that forwards to the server's address in the user's
+// default browser (the program that opens .html files), on a thread of its
+// own as the shell may take its time: the browser's command line names the
+// page, not the token.
+void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
+  std::thread([path = PathFromText(page.path()).wstring(), &err] {
+    // The shell's handlers of a file type may be COM objects.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const auto opened = reinterpret_cast<intptr_t>(
+        ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (SUCCEEDED(com)) CoUninitialize();
+    // ShellExecuteW's success is a value above 32.
+    if (opened <= 32) {
+      err << "vellmora serve: no browser opened the page" << kOpenByHand << std::flush;
+    }
+  }).detach();
+}
+
+#else
 
 // Opens the page that forwards to the server's address with xdg-open,
 // without a shell and without waiting for the browser: the command lines of
@@ -116,6 +178,92 @@ void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
     }
   }).detach();
 }
+
+#endif
+
+// What ends the server from outside: Ctrl+C, SIGTERM and a hang-up on Linux; on
+// Windows the console's events (Ctrl+C, Ctrl+Break, its window closed, the
+// user logging off, the system shutting down). Made before the threads of
+// the server start, so that none of them takes an ending meant for the
+// whole server.
+class ServerEnding {
+ public:
+  ServerEnding();
+  // Tells a console handler that waits (see ServeConsoleControl) that the
+  // server has ended.
+  ~ServerEnding();
+  ServerEnding(const ServerEnding&) = delete;
+  ServerEnding& operator=(const ServerEnding&) = delete;
+  // Returns once an ending has come.
+  void Wait();
+
+ private:
+#ifndef _WIN32
+  sigset_t signals_{};
+#endif
+};
+
+#ifdef _WIN32
+
+// The events of the console handler: one asks the server to end, the other
+// says it has ended. Made once; a process runs one server from its console.
+HANDLE EndAsked() {
+  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+
+HANDLE Ended() {
+  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+
+ServerEnding::ServerEnding() {
+  ResetEvent(EndAsked());
+  ResetEvent(Ended());
+  SetConsoleCtrlHandler(ServeConsoleControl, TRUE);
+}
+
+ServerEnding::~ServerEnding() {
+  SetEvent(Ended());
+  SetConsoleCtrlHandler(ServeConsoleControl, FALSE);
+}
+
+void ServerEnding::Wait() {
+  WaitForSingleObject(EndAsked(), INFINITE);
+}
+
+#else
+
+ServerEnding::ServerEnding() {
+  // Ctrl+C and SIGTERM are taken by a thread of their own, which can stop
+  // the server (a signal handler could not); every thread started from here
+  // inherits the blocked mask.
+  // A shell starts a background job with SIGINT ignored, and an ignored
+  // signal never reaches sigwait: both are taken back to their default.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  sigemptyset(&signals_);
+  sigaddset(&signals_, SIGINT);
+  sigaddset(&signals_, SIGTERM);
+  // Closing the terminal window that shows the server (the desktop's
+  // "Browse the collection") hangs it up, which ends it cleanly too; unless
+  // it was started to outlive its terminal (nohup), which leaves SIGHUP
+  // ignored.
+  if (signal(SIGHUP, SIG_IGN) != SIG_IGN) {
+    signal(SIGHUP, SIG_DFL);
+    sigaddset(&signals_, SIGHUP);
+  }
+  pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+}
+
+ServerEnding::~ServerEnding() = default;
+
+void ServerEnding::Wait() {
+  int signal = 0;
+  sigwait(&signals_, &signal);
+}
+
+#endif
 
 // The background index run (index::UpdateIndex), with its progress told to
 // the server, ended by Ctrl+C or by a decoder that cannot decode.
@@ -157,10 +305,26 @@ std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
 
 }  // namespace
 
+#ifdef _WIN32
+
+int __stdcall ServeConsoleControl(unsigned long event) {
+  SetEvent(EndAsked());
+  // After these the system ends the process as soon as the handler
+  // returns (at most 5 s after the event): the server is let end first,
+  // its page removed and the index run stopped between two files.
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    constexpr DWORD kLongestEnd = 4000;  // ms
+    WaitForSingleObject(Ended(), kLongestEnd);
+  }
+  return TRUE;
+}
+
+#endif
+
 int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) {
   for (const std::string& path : options.paths) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (!std::filesystem::exists(PathFromText(path), error)) {
       err << "vellmora serve: " << Printable(path) << ": No such file or directory\n";
       return ExitStatusFor(Ending::kMissingInput);
     }
@@ -179,26 +343,7 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
   if (!opened.db) return opened.status;
   opened.db.reset();
 
-  // Ctrl+C and SIGTERM are taken by a thread of their own, which can stop
-  // the server (a signal handler could not); every thread started from here
-  // inherits the blocked mask.
-  // A shell starts a background job with SIGINT ignored, and an ignored
-  // signal never reaches sigwait: both are taken back to their default.
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
-  sigset_t ending;
-  sigemptyset(&ending);
-  sigaddset(&ending, SIGINT);
-  sigaddset(&ending, SIGTERM);
-  // Closing the terminal window that shows the server (the desktop's
-  // "Browse the collection") hangs it up, which ends it cleanly too; unless
-  // it was started to outlive its terminal (nohup), which leaves SIGHUP
-  // ignored.
-  if (signal(SIGHUP, SIG_IGN) != SIG_IGN) {
-    signal(SIGHUP, SIG_DFL);
-    sigaddset(&ending, SIGHUP);
-  }
-  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+  ServerEnding ending;
 
   serve::ServerOptions server_options;
   server_options.db = opened.path;
@@ -246,8 +391,7 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
   if (!options.paths.empty())
     index_run = StartIndexRun(options, opened.path, progress, cancel, err);
   std::thread signals([&] {
-    int signal = 0;
-    sigwait(&ending, &signal);
+    ending.Wait();
     cancel = true;
     server.Stop();
   });

@@ -2,7 +2,7 @@
 
 // vellmora serve [PATH...] [--db FILE] [--port N] [--listen ADDRESS]
 // [--allow-host NAME]... [--open] [--quiet]: the catalogue as a local web app over the collection
-// index (Linux builds with cpp-httplib).
+// index (cpp-httplib).
 
 #include <CLI/CLI.hpp>
 #include <functional>
@@ -32,13 +32,22 @@ struct ServeOptions {
   std::string downloads_folder;
 };
 
-// Serves until SIGINT or SIGTERM; prints the address to open on `out`.
+// Serves until SIGINT or SIGTERM (on Windows, one of the console's events:
+// see ServeConsoleControl); prints the address to open on `out`.
 int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err);
+
+#ifdef _WIN32
+// The console's control handler while RunServe serves (a PHANDLER_ROUTINE):
+// every event asks the server to end, as Ctrl+C does. For the console
+// window closed, a logoff and a shutdown, after which the system ends the
+// process once the handler returns, it returns only when the server has
+// ended (or 4 s have passed). Returns TRUE: the event is handled.
+int __stdcall ServeConsoleControl(unsigned long event);
+#endif
 
 // RunServe over the folder that `downloads` names, asked for on `err` and
 // read from `in` when it has to be (cli/serve_downloads.cpp).
-int RunServeDownloads(ServeOptions options, std::istream& in, std::ostream& out,
-                      std::ostream& err);
+int RunServeDownloads(ServeOptions options, std::istream& in, std::ostream& out, std::ostream& err);
 
 void AddServeCommand(CLI::App& app, std::function<int()>& run);
 

@@ -1,7 +1,9 @@
 #include "serve/app_server.hpp"
 
 #include <httplib.h>
+#ifndef _WIN32
 #include <sys/socket.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -43,6 +45,31 @@ constexpr int kListenQueue = SOMAXCONN;
 
 // How long a kept-alive connection waits for its next request.
 constexpr int kKeepAliveSeconds = 2;
+
+// Whether the last bind failed on an address and port another socket holds,
+// and the system's text of the last socket call's failure.
+bool AddressInUse() {
+#ifdef _WIN32
+  return WSAGetLastError() == WSAEADDRINUSE;
+#else
+  return errno == EADDRINUSE;
+#endif
+}
+
+std::string SocketErrorText() {
+#ifdef _WIN32
+  return "Winsock error " + std::to_string(WSAGetLastError());
+#else
+  return std::strerror(errno);
+#endif
+}
+
+void ClearSocketError() {
+#ifdef _WIN32
+  WSASetLastError(0);
+#endif
+  errno = 0;
+}
 
 // A thumbnail's address is its content: it never changes.
 constexpr const char* kForever = "public, max-age=31536000, immutable";
@@ -133,7 +160,7 @@ struct AppServer::State {
   HttpServer server;
   std::vector<std::string> hosts;
   int port = 0;
-  int listener = -1;  // the listening socket, once made
+  socket_t listener = INVALID_SOCKET;  // the listening socket, once made
   std::atomic<bool> started{false}, stopping{false}, ended{false};
 
   State(ServerOptions o, const IndexProgress* p)
@@ -325,13 +352,13 @@ bool AppServer::Bind(std::string& error) {
     if (!bound) o.listen = "127.0.0.1";
   }
   if (!bound) {
-    errno = 0;
+    ClearSocketError();
     bound = bind();
   }
   if (!bound) {
-    error = errno == EADDRINUSE ? "port " + std::to_string(o.port) + " is in use on " + o.listen
-                                : "cannot listen on " + o.listen +
-                                      (o.port ? " port " + std::to_string(o.port) : "");
+    error = AddressInUse() ? "port " + std::to_string(o.port) + " is in use on " + o.listen
+                           : "cannot listen on " + o.listen +
+                                 (o.port ? " port " + std::to_string(o.port) : "");
     return false;
   }
   if (o.port != 0) state_->port = o.port;
@@ -340,7 +367,7 @@ bool AppServer::Bind(std::string& error) {
   // library no longer makes its socket as this code expects, which is said
   // rather than served on quietly with a queue of 5.
   if (::listen(state_->listener, kListenQueue) != 0) {
-    error = std::string("cannot lengthen the listen queue: ") + std::strerror(errno);
+    error = "cannot lengthen the listen queue: " + SocketErrorText();
     return false;
   }
   state_->hosts = AllowedHosts(o.listen, state_->port, o.names);

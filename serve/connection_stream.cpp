@@ -1,9 +1,16 @@
 #include "serve/connection_stream.hpp"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+
+#include <cerrno>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -36,9 +43,15 @@ bool ConnectionStream::is_readable() const {
 }
 
 bool ConnectionStream::is_writable() const {
+  const int wait_ms = static_cast<int>(write_wait_.count());
+#ifdef _WIN32
+  WSAPOLLFD ready{connection_.fd, POLLWRNORM, 0};
+  const bool room = WSAPoll(&ready, 1, wait_ms) == 1;
+#else
   pollfd ready{connection_.fd, POLLOUT, 0};
-  return poll(&ready, 1, static_cast<int>(write_wait_.count())) == 1 &&
-         (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+  const bool room = poll(&ready, 1, wait_ms) == 1;
+#endif
+  return room && (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
 }
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
@@ -49,10 +62,16 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
+#ifdef _WIN32
+  // Winsock raises no signal for a closed connection, and no call of it is
+  // cut short by one.
+  return send(connection_.fd, ptr, static_cast<int>(std::min<size_t>(size, INT32_MAX)), 0);
+#else
   while (true) {
     const ssize_t sent = send(connection_.fd, ptr, size, MSG_NOSIGNAL);
     if (sent >= 0 || errno != EINTR) return sent;
   }
+#endif
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -1,10 +1,12 @@
 #pragma once
 
 // The page `vellmora serve --open` opens: a file in the user's runtime
-// folder (XDG_RUNTIME_DIR), readable by the user alone (mode 0600), that
-// forwards the browser to the server's address. The address holds the
-// token; a program's command line is readable by every user of the machine
-// (ps, /proc), so the browser is started on this file's name instead.
+// folder (XDG_RUNTIME_DIR; on Windows the user's temporary folder),
+// readable by the user alone (mode 0600; on Windows an access list that
+// names the user alone), that forwards the browser to the server's address.
+// The address holds the token; a program's command line is readable by
+// every user of the machine (ps, /proc, the task manager), so the browser is
+// started on this file's name instead.
 
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ class ForwardingPage {
 
   const std::string& path() const { return path_; }
   // The page's file:// address, to hand to the browser.
-  std::string Url() const { return "file://" + path_; }
+  std::string Url() const;
 
  private:
   explicit ForwardingPage(std::string path) : path_(std::move(path)) {}

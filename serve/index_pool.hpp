@@ -27,10 +27,12 @@ class IndexPool {
   explicit IndexPool(std::string path) : path_(std::move(path)) {}
 
   // Which file a path names (device and inode), its size and its last
-  // changes: of its bytes, and of its status (which no one can set back).
+  // changes: of its bytes, and of its status (which no one can set back;
+  // on Windows the change time of its basic information, which
+  // SetFileTime does not set either).
   struct FileId {
     index::FileStamp stamp;
-    int64_t changed_ns = 0;
+    int64_t changed = 0;  // ns on Linux, 100 ns units on Windows
     bool operator==(const FileId&) const = default;
   };
   static std::optional<FileId> FileIdOf(const std::string& path);

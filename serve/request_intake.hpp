@@ -4,10 +4,9 @@
 // no worker. cpp-httplib gives a connection a worker for its whole life, so
 // clients that connect and send nothing, or trickle their headers, would
 // hold every worker while the user's request waits. Here one thread waits on
-// all of them at once (epoll) and reads what they send as it comes; only a
-// connection whose request head (request line and headers) is all in goes
-// to a worker, and goes back here once its answer is written, to wait for
-// the next request.
+// all of them at once (epoll on Linux, WSAPoll on Windows) and reads what they send as it comes;
+// only a connection whose request head (request line and headers) is all in goes to a worker, and
+// goes back here once its answer is written, to wait for the next request.
 //
 // Bounded as the bytes arrive: a connection whose head passes the bound is
 // closed at once; one whose head is not all in within its wait is closed; at
@@ -16,7 +15,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -26,9 +27,19 @@
 
 namespace vellmora::serve {
 
+// A connection's socket, as the system names it (a SOCKET on Windows).
+#ifdef _WIN32
+using Socket = uintptr_t;
+#else
+using Socket = int;
+#endif
+
+// Closes a connection's socket, both ways.
+void CloseSocket(Socket socket);
+
 // A connection and the bytes read from it that no request has taken yet.
 struct Connection {
-  int fd = -1;
+  Socket fd = static_cast<Socket>(-1);
   std::string bytes;
   size_t head_size = 0;  // the first request head's bytes, once all in
 };
@@ -57,7 +68,7 @@ class RequestIntake {
   RequestIntake& operator=(const RequestIntake&) = delete;
 
   // A connection just accepted; from any thread.
-  void Add(int fd);
+  void Add(Socket fd);
   // A connection whose answer was written, kept for its next request.
   void Return(Connection connection);
   // A connection served and done with.
@@ -72,12 +83,13 @@ class RequestIntake {
     Connection connection;
     Clock::time_point due;
   };
+  class Readiness;  // the system's wait on many sockets at once
   void Run();
   void TakeIncoming();
   void Hold(Connection connection, Clock::duration wait);
-  void Read(int fd);
-  void HandOn(int fd);
-  void Drop(int fd);
+  void Read(Socket fd);
+  void HandOn(Socket fd);
+  void Drop(Socket fd);
   // Room for one more connection, closing the held one that has waited
   // longest when all are taken; false when every one is being served.
   bool MakeRoom();
@@ -85,9 +97,9 @@ class RequestIntake {
 
   const Bounds bounds_;
   const std::function<void(Connection)> ready_;
-  const int epoll_;
-  const int wake_;                      // an eventfd: something waits in incoming_ or stopping_
-  std::unordered_map<int, Held> held_;  // the intake thread's only
+  // Woken when something waits in incoming_ or stopping_.
+  const std::unique_ptr<Readiness> readiness_;
+  std::unordered_map<Socket, Held> held_;  // the intake thread's only
   size_t served_ = 0;  // connections handed on and not yet given back (under mutex_)
   std::mutex mutex_;
   std::vector<std::pair<Connection, bool>> incoming_;  // and whether it comes back from an answer

@@ -1,6 +1,12 @@
 #include "serve/token.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+// after windows.h
+#include <bcrypt.h>
+#else
 #include <sys/random.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -16,6 +22,12 @@ namespace {
 template <size_t N>
 std::array<uint8_t, N> RandomBytes() {
   std::array<uint8_t, N> bytes{};
+#ifdef _WIN32
+  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
+                                      BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    throw std::runtime_error("the system gives no random bytes");
+  }
+#else
   size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
@@ -23,6 +35,7 @@ std::array<uint8_t, N> RandomBytes() {
     if (got <= 0) throw std::runtime_error("the system gives no random bytes");
     filled += static_cast<size_t>(got);
   }
+#endif
   return bytes;
 }
 

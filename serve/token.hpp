@@ -9,8 +9,8 @@
 
 namespace vellmora::serve {
 
-// 32 random bytes from getrandom(2), as 64 lowercase hex digits. Throws
-// std::runtime_error when the system gives no random bytes.
+// 32 random bytes from getrandom(2) (BCryptGenRandom on Windows), as 64 lowercase hex digits.
+// Throws std::runtime_error when the system gives no random bytes.
 std::string NewToken();
 
 // A random address of 127.0.0.0/8 (127.x.y.z, z neither 0 nor 255), from

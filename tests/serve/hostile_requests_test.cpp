@@ -3,21 +3,22 @@
 // bytes that are not UTF-8, FTS5 syntax, offsets and limits out of bounds,
 // other methods, clients that never finish their headers and clients that
 // trickle them. After each, a good request is still answered.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <mutex>
+#ifdef _WIN32
+#include <winsock2.h>
+// after winsock2.h
+#include <windows.h>
+// after windows.h
+#include <psapi.h>
+#endif
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <optional>
 
 #include "tests/serve/server_fixture.hpp"
+#include "tests/serve/test_sockets.hpp"
 
 namespace vellmora::testing {
 namespace {
@@ -152,44 +153,29 @@ TEST_F(HostileRequests, AreRefusedOrAnsweredSafely) {
   }
 }
 
-int Connect(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Sends the start of a request on `fd` and no more.
-bool SendSlowStart(int fd, const std::string& host) {
-  const std::string start = "GET /api/objects HTTP/1.1\r\nHost: " + host + "\r\nX-Slow: ";
-  return send(fd, start.data(), start.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(start.size());
+bool SendSlowStart(Socket fd, const std::string& host) {
+  return SendAll(fd, "GET /api/objects HTTP/1.1\r\nHost: " + host + "\r\nX-Slow: ");
 }
 
 // A socket to the server that sends the start of a request and no more.
-int SlowClient(int port, const std::string& host) {
-  const int fd = Connect(port);
-  if (fd >= 0 && !SendSlowStart(fd, host)) {
-    close(fd);
-    return -1;
+Socket SlowClient(int port, const std::string& host) {
+  const Socket fd = Connect(port);
+  if (Valid(fd) && !SendSlowStart(fd, host)) {
+    Close(fd);
+    return kNoSocket;
   }
   return fd;
 }
 
 // What the server sent on `fd` until it closed the connection; none when it
 // kept the connection open for `wait_ms` without sending a byte.
-std::optional<std::string> ReadUntilClosed(int fd, int wait_ms) {
+std::optional<std::string> ReadUntilClosed(Socket fd, int wait_ms) {
   std::string answer;
   char buffer[4096];
   while (true) {
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, wait_ms) != 1) return std::nullopt;
-    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (!WaitFor(fd, wait_ms)) return std::nullopt;
+    const long got = Receive(fd, buffer, sizeof buffer);
     if (got <= 0) return answer;
     answer.append(buffer, static_cast<size_t>(got));
   }
@@ -197,19 +183,19 @@ std::optional<std::string> ReadUntilClosed(int fd, int wait_ms) {
 
 TEST_F(HostileRequests, ClientsThatNeverFinishTheirHeadersStopNoOne) {
   // As many as the server has workers but one, each holding a worker.
-  std::vector<int> slow;
+  std::vector<Socket> slow;
   for (int i = 0; i < 3; ++i) {
-    const int fd = SlowClient(port(), Host());
-    ASSERT_GE(fd, 0);
+    const Socket fd = SlowClient(port(), Host());
+    ASSERT_TRUE(Valid(fd));
     slow.push_back(fd);
   }
   for (int i = 0; i < 20; ++i) ExpectStillAnswers("slow clients, request " + std::to_string(i));
   // The server gives up on them once they stay silent past its read timeout
   // or header deadline (one second each here): each connection ends with at
   // most a 400, nothing served.
-  for (const int fd : slow) {
+  for (const Socket fd : slow) {
     const std::optional<std::string> answer = ReadUntilClosed(fd, 10000);
-    close(fd);
+    Close(fd);
     ASSERT_TRUE(answer) << "the connection was kept open";
     if (!answer->empty()) {
       EXPECT_EQ(answer->substr(0, 12), "HTTP/1.1 400") << *answer;
@@ -223,40 +209,39 @@ TEST_F(HostileRequests, ClientsThatNeverFinishTheirHeadersStopNoOne) {
 // well inside the server's read timeout, until the object goes.
 class Tricklers {
  public:
-  explicit Tricklers(std::vector<int> fds) : fds_(std::move(fds)), thread_([this] { Run(); }) {}
+  explicit Tricklers(std::vector<Socket> fds) : fds_(std::move(fds)), thread_([this] { Run(); }) {}
   ~Tricklers() {
     done_ = true;
     thread_.join();
-    for (const int fd : fds_) close(fd);
+    for (const Socket fd : fds_) Close(fd);
   }
   Tricklers(const Tricklers&) = delete;
   Tricklers& operator=(const Tricklers&) = delete;
 
-  const std::vector<int>& fds() const { return fds_; }
+  const std::vector<Socket>& fds() const { return fds_; }
 
  private:
   void Run() {
     while (!done_) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       // A connection the server closed fails to send; the others go on.
-      for (const int fd : fds_) send(fd, "a", 1, MSG_NOSIGNAL);
+      for (const Socket fd : fds_) Send(fd, "a");
     }
   }
 
-  std::vector<int> fds_;
+  std::vector<Socket> fds_;
   std::atomic<bool> done_{false};
   std::thread thread_;
 };
 
 // The head of one response on `fd` (the answer to a HEAD request ends
 // there), or what came before the connection closed or 5 s passed.
-std::string ReadHead(int fd) {
+std::string ReadHead(Socket fd) {
   std::string head;
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos) {
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, 5000) != 1) break;
-    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (!WaitFor(fd, 5000)) break;
+    const long got = Receive(fd, buffer, sizeof buffer);
     if (got <= 0) break;
     head.append(buffer, static_cast<size_t>(got));
   }
@@ -264,13 +249,10 @@ std::string ReadHead(int fd) {
 }
 
 // Sends a good HEAD request on `fd` and reads its answer's head.
-std::string AskHead(int fd, const std::string& host, const std::string& cookie) {
+std::string AskHead(Socket fd, const std::string& host, const std::string& cookie) {
   const std::string request =
       "HEAD /api/objects?q=oak HTTP/1.1\r\nHost: " + host + "\r\nCookie: " + cookie + "\r\n\r\n";
-  if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
-      static_cast<ssize_t>(request.size())) {
-    return "";
-  }
+  if (!SendAll(fd, request)) return "";
   return ReadHead(fd);
 }
 
@@ -288,10 +270,10 @@ TEST_F(HostileRequests, ClientsThatTrickleTheirHeadersStopNoOne) {
       {"as many kept-alive connections as workers", 4, true},
   };
   for (const Case& c : cases) {
-    std::vector<int> fds;
+    std::vector<Socket> fds;
     for (int i = 0; i < c.clients; ++i) {
-      const int fd = c.answered_first ? Connect(port()) : SlowClient(port(), Host());
-      ASSERT_GE(fd, 0) << c.label;
+      const Socket fd = c.answered_first ? Connect(port()) : SlowClient(port(), Host());
+      ASSERT_TRUE(Valid(fd)) << c.label;
       fds.push_back(fd);
       if (c.answered_first) {
         EXPECT_EQ(AskHead(fd, Host(), Cookie()).substr(0, 12), "HTTP/1.1 200") << c.label;
@@ -312,7 +294,7 @@ TEST_F(HostileRequests, ClientsThatTrickleTheirHeadersStopNoOne) {
     EXPECT_LT(waited, std::chrono::seconds(6)) << c.label;
     // Every trickler was closed while it still trickled (none was left to
     // its read timeout), and none was served.
-    for (const int fd : tricklers.fds()) {
+    for (const Socket fd : tricklers.fds()) {
       const std::optional<std::string> answer = ReadUntilClosed(fd, 5000);
       ASSERT_TRUE(answer) << c.label << ": a trickling connection was kept open";
       EXPECT_EQ(answer->find("Oak"), std::string::npos) << c.label;
@@ -323,12 +305,18 @@ TEST_F(HostileRequests, ClientsThatTrickleTheirHeadersStopNoOne) {
 
 // The resident memory of this process (the server's and the test's), in KB.
 long ResidentKb() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS memory{};
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) return -1;
+  return static_cast<long>(memory.WorkingSetSize / 1024);
+#else
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
+#endif
 }
 
 TEST_F(HostileRequests, HeaderLinesStreamedForTheWholeDeadlineAreCutAtTheBound) {
@@ -339,23 +327,23 @@ TEST_F(HostileRequests, HeaderLinesStreamedForTheWholeDeadlineAreCutAtTheBound) 
   // a second on loopback), and the memory would stay taken after.
   ExpectStillAnswers("before the stream");
   const long before = ResidentKb();
+  ASSERT_GT(before, 0) << "the system tells no resident memory";
   const std::string line = "X-Fill: " + std::string(8000, 'a') + "\r\n";
   std::vector<size_t> sent;
   std::vector<std::thread> clients;
   std::mutex sent_mutex;
   for (int i = 0; i < 4; ++i) {
     clients.emplace_back([&] {
-      const int fd = SlowClient(port(), Host());
+      const Socket fd = SlowClient(port(), Host());
       size_t bytes = 0;
       const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-      while (fd >= 0 && std::chrono::steady_clock::now() < end) {
-        pollfd ready{fd, POLLOUT, 0};
-        if (poll(&ready, 1, 100) != 1) continue;
-        const ssize_t got = send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (got < 0 && errno != EAGAIN) break;  // closed by the server
-        bytes += static_cast<size_t>(std::max<ssize_t>(got, 0));
+      while (Valid(fd) && std::chrono::steady_clock::now() < end) {
+        if (!WaitFor(fd, 100, true)) continue;
+        const long got = Send(fd, line, true);
+        if (got < 0) break;  // closed by the server
+        bytes += static_cast<size_t>(got);
       }
-      if (fd >= 0) close(fd);
+      if (Valid(fd)) Close(fd);
       std::lock_guard lock(sent_mutex);
       sent.push_back(bytes);
     });
@@ -374,10 +362,10 @@ TEST_F(HostileRequests, IdleAndSlowConnectionsHoldNoWorker) {
   // 200 connections that send nothing and 200 that send the start of a
   // request, against 4 workers. Each held a worker until its header deadline
   // (1 s here), so a good request waited for 100 of those seconds.
-  std::vector<int> fds;
+  std::vector<Socket> fds;
   for (int i = 0; i < 400; ++i) {
-    const int fd = i % 2 == 0 ? Connect(port()) : SlowClient(port(), Host());
-    ASSERT_GE(fd, 0) << "connection " << i;
+    const Socket fd = i % 2 == 0 ? Connect(port()) : SlowClient(port(), Host());
+    ASSERT_TRUE(Valid(fd)) << "connection " << i;
     fds.push_back(fd);
   }
   httplib::Client client("127.0.0.1", port());
@@ -385,7 +373,7 @@ TEST_F(HostileRequests, IdleAndSlowConnectionsHoldNoWorker) {
   const httplib::Result res = client.Get("/api/objects?q=oak", Allowed());
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, 200);
-  for (const int fd : fds) close(fd);
+  for (const Socket fd : fds) Close(fd);
 }
 
 TEST_F(HostileRequests, PipelinedRequestsAndAHalfCloseAreAnswered) {
@@ -402,19 +390,17 @@ TEST_F(HostileRequests, PipelinedRequestsAndAHalfCloseAreAnswered) {
       {"two requests, then a half-close", 2, true},
   };
   for (const Case& c : cases) {
-    const int fd = Connect(port());
-    ASSERT_GE(fd, 0) << c.label;
+    const Socket fd = Connect(port());
+    ASSERT_TRUE(Valid(fd)) << c.label;
     std::string requests;
     for (int i = 0; i < c.requests; ++i) requests += head;
     // The last asks the server to close the connection once it has answered.
     requests.insert(requests.size() - 2, "Connection: close\r\n");
-    ASSERT_EQ(send(fd, requests.data(), requests.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(requests.size()))
-        << c.label;
-    if (c.half_close) shutdown(fd, SHUT_WR);
+    ASSERT_TRUE(SendAll(fd, requests)) << c.label;
+    if (c.half_close) ShutdownSending(fd);
     // The answers to HEAD have no body: one head after the other.
     const std::optional<std::string> answers = ReadUntilClosed(fd, 5000);
-    close(fd);
+    Close(fd);
     ASSERT_TRUE(answers) << c.label << ": the connection was kept open";
     size_t at = 0;
     for (int i = 0; i < c.requests; ++i) {
@@ -449,13 +435,11 @@ TEST_F(HostileRequests, TheHeaderBoundsAreTheStatedOnes) {
       {"two Host headers", request(0, true), "400"},
   };
   for (const Case& c : cases) {
-    const int fd = Connect(port());
-    ASSERT_GE(fd, 0) << c.label;
-    ASSERT_EQ(send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(c.request.size()))
-        << c.label;
+    const Socket fd = Connect(port());
+    ASSERT_TRUE(Valid(fd)) << c.label;
+    ASSERT_TRUE(SendAll(fd, c.request)) << c.label;
     const std::optional<std::string> answer = ReadUntilClosed(fd, 5000);
-    close(fd);
+    Close(fd);
     ASSERT_TRUE(answer) << c.label;
     EXPECT_EQ(answer->substr(0, 12), "HTTP/1.1 " + c.status) << c.label;
   }
@@ -464,13 +448,13 @@ TEST_F(HostileRequests, TheHeaderBoundsAreTheStatedOnes) {
 TEST_F(HostileRequests, KeptAliveClientsPausingUnderTheKeepAliveWaitAreNotCutOff) {
   // Pauses past the header deadline (1 s) but inside the keep-alive wait
   // (2 s): the time between requests is not the time a request's headers took.
-  const int fd = Connect(port());
-  ASSERT_GE(fd, 0);
+  const Socket fd = Connect(port());
+  ASSERT_TRUE(Valid(fd));
   for (int i = 0; i < 3; ++i) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(AskHead(fd, Host(), Cookie()).substr(0, 12), "HTTP/1.1 200") << "request " << i;
   }
-  close(fd);
+  Close(fd);
 }
 
 }  // namespace

@@ -3,19 +3,23 @@
 // connection handed on for an answer never cut by the wait for its head,
 // however long the answer takes.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <future>
 #include <thread>
 
 #include "serve/request_intake.hpp"
+#include "tests/serve/test_sockets.hpp"
 
 namespace vellmora::serve {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Close;
+using testing::kNoSocket;
+using testing::Receive;
+using testing::SendAll;
+using testing::Valid;
+using testing::WaitFor;
 
 TEST(RequestIntake, FindsTheEndOfAHeadAsTheLibraryEndsIt) {
   struct Case {
@@ -53,11 +57,11 @@ class Intake {
   }
 
   // The client's end of a new connection.
-  int Connect() {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return -1;
-    intake_.Add(ends[1]);
-    return ends[0];
+  Socket Connect() {
+    const auto [client, server] = testing::SocketPair();
+    if (!Valid(client)) return kNoSocket;
+    intake_.Add(server);
+    return client;
   }
 
  private:
@@ -67,13 +71,12 @@ class Intake {
 
 // What arrives on `fd` until it is closed; "(open)" when it stays open and
 // silent for 3 s.
-std::string ReadAll(int fd) {
+std::string ReadAll(Socket fd) {
   std::string bytes;
   char buffer[256];
   while (true) {
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, 3000) != 1) return bytes + "(open)";
-    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (!WaitFor(fd, 3000)) return bytes + "(open)";
+    const long got = Receive(fd, buffer, sizeof buffer);
     if (got <= 0) return bytes;
     bytes.append(buffer, static_cast<size_t>(got));
   }
@@ -82,14 +85,13 @@ std::string ReadAll(int fd) {
 TEST(RequestIntake, AnAnswerLongerThanTheHeadWaitIsNotCut) {
   Intake intake(200ms, [](Connection& c) {
     std::this_thread::sleep_for(600ms);
-    send(c.fd, "answer", 6, MSG_NOSIGNAL);
+    SendAll(c.fd, "answer");
   });
-  const int fd = intake.Connect();
-  ASSERT_GE(fd, 0);
-  const std::string head = "GET / HTTP/1.1\r\n\r\n";
-  send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+  const Socket fd = intake.Connect();
+  ASSERT_TRUE(Valid(fd));
+  SendAll(fd, "GET / HTTP/1.1\r\n\r\n");
   EXPECT_EQ(ReadAll(fd), "answer");
-  close(fd);
+  Close(fd);
 }
 
 TEST(RequestIntake, ClosesWhatCannotBeARequest) {
@@ -107,34 +109,31 @@ TEST(RequestIntake, ClosesWhatCannotBeARequest) {
   for (const Case& c : cases) {
     bool answered = false;
     Intake intake(150ms, [&answered](Connection&) { answered = true; });
-    const int fd = intake.Connect();
-    ASSERT_GE(fd, 0);
+    const Socket fd = intake.Connect();
+    ASSERT_TRUE(Valid(fd));
     for (const std::string& piece : c.pieces) {
-      send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+      SendAll(fd, piece);
       std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(ReadAll(fd), "") << c.label;
-    close(fd);
+    Close(fd);
     EXPECT_FALSE(answered) << c.label;
   }
 }
 
 TEST(RequestIntake, AHeadInPiecesWithinTheBoundIsHandedOn) {
-  Intake intake(2000ms, [](Connection& c) {
-    const std::string head = c.bytes.substr(0, c.head_size);
-    send(c.fd, head.data(), head.size(), MSG_NOSIGNAL);
-  });
-  const int fd = intake.Connect();
-  ASSERT_GE(fd, 0);
+  Intake intake(2000ms, [](Connection& c) { SendAll(c.fd, c.bytes.substr(0, c.head_size)); });
+  const Socket fd = intake.Connect();
+  ASSERT_TRUE(Valid(fd));
   // 64 bytes, the end split over three writes.
   const std::string head = "GET / HTTP/1.1\r\nX: " + std::string(41, 'v') + "\r\n\r\n";
   ASSERT_EQ(head.size(), 64u);
   for (const std::string& piece : {head.substr(0, 61), head.substr(61, 2), head.substr(63)}) {
-    send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+    SendAll(fd, piece);
     std::this_thread::sleep_for(30ms);
   }
   EXPECT_EQ(ReadAll(fd), head);
-  close(fd);
+  Close(fd);
 }
 
 }  // namespace

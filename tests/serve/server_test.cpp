@@ -3,8 +3,10 @@
 // the reasons of those not shown; the duplicates; the page and its headers.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "base/path_text.hpp"
 #include "tests/serve/server_fixture.hpp"
 
 namespace vellmora::testing {
@@ -74,7 +76,7 @@ TEST_F(ServerApi, ACardHasTheCatalogueFieldsAndItsPictureIsServedForGood) {
   EXPECT_EQ(card.at("catalog_desc"), "A fine thing.");
   EXPECT_EQ(card.at("id"), 2001);
   EXPECT_EQ(card.at("index"), 1);
-  EXPECT_NE(card.at("file").get<std::string>().find("/a-kitchen.iff"), std::string::npos);
+  EXPECT_EQ(PathFromText(card.at("file").get<std::string>()).filename(), "a-kitchen.iff");
   const std::string hash = card.at("thumbnail");
   ASSERT_EQ(hash.size(), 64u);
 
@@ -99,7 +101,7 @@ TEST_F(ServerApi, FilesListTheRejectedWithTheirReason) {
   const nlohmann::json rejected = GetJson("/api/files?rejected=1");
   ASSERT_EQ(rejected.at("total"), 1);
   const nlohmann::json& file = rejected.at("files")[0];
-  EXPECT_NE(file.at("file").get<std::string>().find("/d-rejected.iff"), std::string::npos);
+  EXPECT_EQ(PathFromText(file.at("file").get<std::string>()).filename(), "d-rejected.iff");
   EXPECT_EQ(file.at("status"), "not-an-iff");
   EXPECT_EQ(file.at("reason"), "Not a Valid IFF");
   const nlohmann::json second = GetJson("/api/files?offset=1&limit=2");
@@ -226,6 +228,53 @@ TEST(ServerSearch, TheTotalCountsEachObjectOnceAsFindDoes) {
     EXPECT_EQ(answer.at("total").get<int64_t>(), lines) << q;
     EXPECT_EQ(static_cast<int64_t>(answer.at("objects").size()), lines) << q;
   }
+}
+
+// Folders and files named in Greek and Japanese: their cards and the list of
+// files name them as the disk does, in UTF-8 (on Windows too, whose names
+// are UTF-16), and a card's picture is served as any other.
+TEST(ServerNames, CardsOfFilesNamedInGreekAndJapaneseNameThemAsTheDiskDoes) {
+  TempFolder folder;
+  const std::string tree = folder.path() + "/tree";
+  struct Case {
+    std::string folder, file, object;
+  };
+  const Case cases[] = {
+      {"家具", "椅子.iff", "Maple Chair"},
+      {"έπιπλα", "καρέκλα.iff", "Birch Chair"},
+      {"mixed", "Ωραίο 椅子.iff", "Cedar Chair"},
+  };
+  int16_t price = 10;
+  for (const Case& c : cases) {
+    const std::filesystem::path file = PathFromText(tree + "/" + c.folder + "/" + c.file);
+    std::filesystem::create_directories(file.parent_path());
+    const fixture::Bytes bytes = FurnitureFile({{c.object, price++, 1, 1, 30}});
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::string db = folder.path() + "/index.sqlite";
+  ASSERT_EQ(CountsOf(Update({tree}, db)).added, 3u);
+  const RunningServer server(db);
+  for (const Case& c : cases) {
+    const nlohmann::json answer =
+        server.GetJson("/api/objects?q=" + c.object.substr(0, c.object.find(' ')));
+    ASSERT_EQ(answer.at("objects").size(), 1u) << c.object;
+    const std::filesystem::path served =
+        PathFromText(answer.at("objects")[0].at("file").get<std::string>());
+    EXPECT_EQ(TextOfPath(served.filename()), c.file) << c.object;
+    EXPECT_EQ(TextOfPath(served.parent_path().filename()), c.folder) << c.object;
+    const httplib::Result picture = server.Get(
+        "/pictures/" + answer.at("objects")[0].at("thumbnail").get<std::string>() + ".png");
+    ASSERT_TRUE(picture) << c.object;
+    EXPECT_EQ(picture->status, 200) << c.object;
+  }
+  std::set<std::string> listed;
+  const nlohmann::json files = server.GetJson("/api/files");
+  for (const nlohmann::json& file : files.at("files")) {
+    listed.insert(TextOfPath(PathFromText(file.at("file").get<std::string>()).filename()));
+  }
+  EXPECT_EQ(listed, (std::set<std::string>{"椅子.iff", "καρέκλα.iff", "Ωραίο 椅子.iff"}));
 }
 
 }  // namespace
