@@ -26,6 +26,7 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -127,6 +128,15 @@ std::vector<std::string> ServedNames(const ServeOptions& options) {
 
 constexpr const char* kOpenByHand = "; open the address above by hand\n";
 
+// Writes `text` on `err` whole, at once: the browser's opener and the
+// background index run tell their ends from threads of their own, as they
+// come, and a line written in pieces could be cut by the other's.
+void Tell(std::ostream& err, const std::string& text) {
+  static std::mutex writing;
+  const std::lock_guard<std::mutex> lock(writing);
+  err << text << std::flush;
+}
+
 #ifdef _WIN32
 
 // Opens the page that forwards to the server's address in the user's
@@ -142,7 +152,7 @@ void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
     if (SUCCEEDED(com)) CoUninitialize();
     // ShellExecuteW's success is a value above 32.
     if (opened <= 32) {
-      err << "vellmora serve: no browser opened the page" << kOpenByHand << std::flush;
+      Tell(err, std::string("vellmora serve: no browser opened the page") + kOpenByHand);
     }
   }).detach();
 }
@@ -166,7 +176,7 @@ void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
   const int started = posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&quiet);
   if (started != 0) {
-    err << "vellmora serve: cannot start xdg-open" << kOpenByHand;
+    Tell(err, std::string("vellmora serve: cannot start xdg-open") + kOpenByHand);
     return;
   }
   // xdg-open hands the address to the browser and ends; it is reaped
@@ -174,7 +184,7 @@ void OpenInBrowser(const serve::ForwardingPage& page, std::ostream& err) {
   std::thread([pid, &err] {
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-      err << "vellmora serve: xdg-open could not open a browser" << kOpenByHand << std::flush;
+      Tell(err, std::string("vellmora serve: xdg-open could not open a browser") + kOpenByHand);
     }
   }).detach();
 }
@@ -297,9 +307,8 @@ std::thread StartIndexRun(const ServeOptions& options, const std::string& db,
     ++progress.runs_ended;
     if (options.quiet) return;
     // A run that failed has its reason among the messages and no summary.
-    err << messages.str();
-    if (!out.str().empty()) err << "vellmora serve: index: " << out.str();
-    err << std::flush;
+    if (!out.str().empty()) messages << "vellmora serve: index: " << out.str();
+    Tell(err, messages.str());
   });
 }
 
@@ -365,8 +374,9 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
     return ExitStatusFor(Ending::kWriteFailed);
   }
   if (!options.downloads_folder.empty()) {
+    // The address is the line just printed, on stdout.
     err << "Vellmora Collection: the object files of " << Printable(options.downloads_folder)
-        << " at " << server.Address() << "; closing this window stops the server" << std::endl;
+        << " at the address above; closing this window stops the server" << std::endl;
   }
   if (!IsLoopback(options.listen)) {
     err << "vellmora serve: listening on " << Printable(options.listen)
