@@ -19,7 +19,12 @@ namespace {
 
 // The end of --help: three commands of this build that a newcomer starts with.
 constexpr const char* kExamples =
-#if defined(VELLMORA_WITH_INDEX) && defined(VELLMORA_WITH_SERVE)
+#if defined(VELLMORA_WITH_INDEX) && defined(VELLMORA_WITH_SERVE) && defined(_WIN32)
+    "Examples:\n"
+    "  vellmora index %USERPROFILE%\\Downloads  index the object files under a folder\n"
+    "  vellmora find chair --room Kitchen       search the index\n"
+    "  vellmora serve --open --downloads        the game's downloads in the web browser\n";
+#elif defined(VELLMORA_WITH_INDEX) && defined(VELLMORA_WITH_SERVE)
     "Examples:\n"
     "  vellmora index ~/Downloads            index the object files under a folder\n"
     "  vellmora find chair --room Kitchen    search the index\n"
