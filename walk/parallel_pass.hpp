@@ -116,7 +116,11 @@ void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
         Result result = std::move(*slot);
         slot.reset();
         const size_t i = delivered++;
-        if (waiting_room > 0) room.notify_all();
+        // One more index may start: one helper is woken for it. Waking them
+        // all, when the deliveries are the slower side and every helper
+        // waits for room, woke each helper for every result, to find the
+        // room taken and sleep again.
+        if (waiting_room > 0) room.notify_one();
         lock.unlock();
         deliver(i, std::move(result));
         lock.lock();
