@@ -44,7 +44,6 @@ CREATE TABLE files(
   catalog_list INTEGER,
   bitmap_list INTEGER
 );
-CREATE INDEX files_by_content ON files(content_hash);
 CREATE TABLE pictures(
   hash BLOB PRIMARY KEY,
   width INTEGER NOT NULL,
@@ -56,6 +55,10 @@ CREATE TABLE pictures(
 // The folders and files the index was asked to index, absolute: a run with
 // no PATH brings them all up to date, and one that is gone leaves.
 constexpr const char* kRootsTable = "CREATE TABLE roots(path TEXT PRIMARY KEY) WITHOUT ROWID";
+
+// The files by the digest of their bytes.
+constexpr const char* kContentIndex =
+    "CREATE INDEX IF NOT EXISTS files_by_content ON files(content_hash)";
 
 // The objects in name order, which searches walk in their default order.
 constexpr const char* kNameIndex =
@@ -99,6 +102,7 @@ void CheckIsIndex(const std::string& path) {
 void CreateSchema(Database& db) {
   Transaction transaction(db);
   db.Exec(kSchema);
+  db.Exec(kContentIndex);
   db.Exec(kRootsTable);
   db.Exec(ObjectStatement(ObjectSql::kCreateTable));
   db.Exec(kNameIndex);
@@ -393,6 +397,14 @@ void DropNameIndex(Database& db) {
 
 void MakeNameIndex(Database& db) {
   db.Exec(kNameIndex);
+}
+
+void DropContentIndex(Database& db) {
+  db.Exec("DROP INDEX IF EXISTS files_by_content");
+}
+
+void MakeContentIndex(Database& db) {
+  db.Exec(kContentIndex);
 }
 
 namespace {

@@ -72,6 +72,15 @@ void MakePictureIndex(Database& db);
 void DropNameIndex(Database& db);
 void MakeNameIndex(Database& db);
 
+// The index of files by their content's digest, by which a file with the
+// bytes of one indexed already takes its rows. As with the name index, a run
+// that starts on an index of no files drops it and makes it at its end (its
+// keys are random: inserted one file at a time, each touched a page of their
+// own); meanwhile that run knows the digests it stored (StoredKeys). Any
+// other run makes it first where it is missing.
+void DropContentIndex(Database& db);
+void MakeContentIndex(Database& db);
+
 // The failure that an SQLite error of a statement on the index at `path`
 // stands for: a damaged index or one that is no index is unusable (told by
 // SQLite's code, or, after a statement failed, by its quick integrity

@@ -112,7 +112,9 @@ class UpdateRun {
   }
 
   bool ReadChanged(const walk::FolderWalk& walk, const std::vector<Pending>& pending) {
-    IndexReadLookup lookup(db_path_);
+    std::optional<IndexReadLookup> read;
+    IndexLookup* keys = writer_.FirstRunKeys();
+    IndexLookup& lookup = keys ? *keys : read.emplace(db_path_);
     try {
       walk::ParallelPass<IndexedFile, walk::FileOpener>(
           pending.size(), options_.jobs,

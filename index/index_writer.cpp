@@ -56,8 +56,9 @@ IndexWriter::IndexWriter(Database& db)
                       "INSERT OR IGNORE INTO pictures(hash, width, height, png) "
                       "VALUES(?, ?, ?, ?)"),
       held_(db, "SELECT 1 FROM pictures WHERE hash = ?"),
-      words_of_file_(db, ObjectStatement(ObjectSql::kAddFileWords)),
-      unwords_of_file_(db, ObjectStatement(ObjectSql::kDropFileWords)) {}
+      file_words_(db, ObjectStatement(ObjectSql::kFileWords)),
+      add_words_(db, ObjectStatement(ObjectSql::kAddWordsRow)),
+      drop_words_(db, ObjectStatement(ObjectSql::kDropWordsRow)) {}
 
 std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   // Within the batch, so that the lookups of a run's plan share one read
@@ -90,11 +91,24 @@ void IndexWriter::CommitIfDue() {
 
 void IndexWriter::Start() {
   OpenBatch();
-  if (db_.QueryInt("SELECT EXISTS (SELECT 1 FROM files)") == 0) DropNameIndex(db_);
+  first_run_ = db_.QueryInt(
+                   "SELECT EXISTS (SELECT 1 FROM files) OR "
+                   "EXISTS (SELECT 1 FROM pictures)") == 0;
+  if (first_run_) {
+    DropNameIndex(db_);
+    DropContentIndex(db_);
+  } else {
+    MakeContentIndex(db_);  // a first run that was stopped left it out
+  }
+}
+
+StoredKeys* IndexWriter::FirstRunKeys() {
+  return first_run_ ? &keys_ : nullptr;
 }
 
 void IndexWriter::Finish() {
   OpenBatch();
+  MakeContentIndex(db_);
   MakeNameIndex(db_);
   MakePictureIndexOnce();
   Commit();
@@ -129,18 +143,32 @@ bool IndexWriter::Put(const IndexedFile& file) {
   FileUpdate transaction(batch_);
   const Pictures shown_before = old ? DeleteEntry(old->id) : Pictures{};
   const int64_t id = InsertFile(file);
+  if (first_run_ && (file.same_as || file.file.outcome.outcome != Outcome::kCannotOpen)) {
+    keys_.AddFile(file.content, id);  // a file not opened has no bytes to share
+  }
   if (file.same_as) {
     CopyObjects(*file.same_as, id);
   } else {
     InsertObjects(id, file);
   }
-  words_of_file_.Reset();
-  words_of_file_.Bind(1, id);
-  words_of_file_.Run();
+  WriteWordsOf(id, add_words_);
   DropUnshown(shown_before);
   transaction.Done();
   CommitIfDue();
   return true;
+}
+
+void IndexWriter::WriteWordsOf(int64_t file_id, Statement& write) {
+  const int columns = sqlite3_column_count(file_words_.handle());  // the id, then texts
+  file_words_.Reset();
+  file_words_.Bind(1, file_id);
+  while (file_words_.Step()) {
+    write.Reset();
+    write.Bind(1, file_words_.Int(0));
+    for (int c = 1; c < columns; ++c) write.Bind(c + 1, file_words_.Text(c));
+    write.Run();
+  }
+  file_words_.Reset();
 }
 
 bool IndexWriter::HoldsFile(int64_t id) {
@@ -157,6 +185,13 @@ void IndexWriter::MakePictureIndexOnce() {
 
 IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
   MakePictureIndexOnce();
+  if (first_run_) {
+    Statement content(db_, "SELECT content_hash FROM files WHERE id = ?");
+    content.Bind(1, file_id);
+    if (content.Step()) {
+      if (const auto digest = ReadDigest(content, 0)) keys_.DropFile(*digest, file_id);
+    }
+  }
   Pictures shown;
   Statement pictures(db_,
                      "SELECT DISTINCT picture_hash FROM objects "
@@ -165,9 +200,7 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
   while (pictures.Step()) {
     if (const auto digest = ReadDigest(pictures, 0)) shown.push_back(*digest);
   }
-  unwords_of_file_.Reset();
-  unwords_of_file_.Bind(1, file_id);
-  unwords_of_file_.Run();
+  WriteWordsOf(file_id, drop_words_);
   Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
   remove.Bind(1, file_id);
   remove.Run();
@@ -177,6 +210,10 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
 bool IndexWriter::HoldsPicturesLeftOut(const IndexedFile& file) {
   for (const IndexedPicture& picture : file.pictures) {
     if (!picture.png.empty()) continue;
+    if (first_run_) {
+      if (!keys_.HasPicture(picture.hash)) return false;
+      continue;
+    }
     held_.Reset();
     BindDigest(held_, 1, picture.hash);
     const bool held = held_.Step();
@@ -195,6 +232,7 @@ void IndexWriter::DropUnshown(const Pictures& pictures) {
     drop.Reset();
     BindDigest(drop, 1, hash);
     drop.Run();
+    if (first_run_ && db_.Changes() > 0) keys_.DropPicture(hash);
   }
 }
 
@@ -255,7 +293,8 @@ void IndexWriter::CopyObjects(int64_t from, int64_t to) {
 
 void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
   for (const IndexedPicture& picture : file.pictures) {
-    if (picture.png.empty()) continue;  // the index has it already
+    if (picture.png.empty()) continue;                            // the index has it already
+    if (first_run_ && !keys_.AddPicture(picture.hash)) continue;  // stored meanwhile
     insert_picture_.Reset();
     BindDigest(insert_picture_, 1, picture.hash);
     insert_picture_.Bind(2, picture.width);

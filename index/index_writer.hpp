@@ -19,6 +19,7 @@
 #include "base/outcome.hpp"
 #include "index/indexed_file.hpp"
 #include "index/sqlite.hpp"
+#include "index/stored_keys.hpp"
 
 namespace vellmora::index {
 
@@ -53,11 +54,15 @@ class IndexWriter {
   // Before a run's first write: on an index of no files, drops the name
   // index until Finish makes it again (see DropNameIndex).
   void Start();
+  // After Start: on a run that began on an index of no files, the keys of
+  // what it has stored, which answer the workers' lookups; null otherwise
+  // (they ask the database).
+  StoredKeys* FirstRunKeys();
   // Commits the open batch; what is not committed is rolled back when the
   // writer goes.
   void Commit();
-  // A whole run's end: makes the name and picture indexes where they are
-  // missing, and commits.
+  // A whole run's end: makes the content, name and picture indexes where
+  // they are missing, and commits.
   void Finish();
 
  private:
@@ -81,9 +86,14 @@ class IndexWriter {
   int64_t InsertFile(const IndexedFile& file);
   void CopyObjects(int64_t from, int64_t to);
   void InsertObjects(int64_t file_id, const IndexedFile& file);
+  // Adds (`write` is add_words_) or takes out (drop_words_) the full-text
+  // rows of the objects of file `file_id`, one statement per object.
+  void WriteWordsOf(int64_t file_id, Statement& write);
 
   Database& db_;
   bool picture_index_made_ = false;  // this run has made sure of it
+  bool first_run_ = false;           // begun on an index of no files
+  StoredKeys keys_;                  // what it has stored, when it is
   std::optional<Transaction> batch_;
   std::chrono::steady_clock::time_point batch_opened_;
   // The statements kept for the run. Each use begins with a reset: a step
@@ -93,8 +103,9 @@ class IndexWriter {
   Statement insert_object_;
   Statement insert_picture_;
   Statement held_;
-  Statement words_of_file_;
-  Statement unwords_of_file_;
+  Statement file_words_;
+  Statement add_words_;
+  Statement drop_words_;
 };
 
 // The roots the index at `db` was asked to index, in byte order.

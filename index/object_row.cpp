@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 namespace vellmora::index {
@@ -98,14 +99,24 @@ std::string Placeholders(int count) {
   return out;
 }
 
-// The words of objects: added, or taken out with the same values, for the
-// objects that `where` picks.
-std::string Words(bool add, const char* where) {
+// Each object's full-text row (its id, its texts, its file's path), as the
+// full-text table's columns take it after the rowid.
+std::string WordsSelect() {
   std::string texts;
   for (const char* column : kWordColumns) texts += std::string("o.") + column + ", ";
+  return "SELECT o.id, " + texts + "f.path FROM objects o JOIN files f ON f.id = o.file_id";
+}
+
+// One object's full-text row from parameters, added or taken out with the
+// values it was added with: its id as ?1, then its texts and its file's path. A statement of one
+// row of values, unlike one of INSERT ... SELECT, opens no savepoint, and FTS5 writes its pending
+// words out as a new segment at every savepoint: one segment for each file, which the index then
+// merged again and again as it grew.
+std::string WordsRow(bool add) {
+  const int columns = static_cast<int>(std::size(kWordColumns)) + 1;
   return std::string("INSERT INTO object_words(") + (add ? "" : "object_words, ") + "rowid, " +
-         WordColumns() + ") SELECT " + (add ? "" : "'delete', ") + "o.id, " + texts +
-         "f.path FROM objects o JOIN files f ON f.id = o.file_id" + where;
+         WordColumns() + ") VALUES(" + (add ? "" : "'delete', ") + "?1, " + Placeholders(columns) +
+         ")";
 }
 
 }  // namespace
@@ -158,12 +169,14 @@ std::string ObjectStatement(ObjectSql which) {
     case ObjectSql::kCopyFile:
       return "INSERT INTO objects(file_id, " + ObjectColumns() + ") SELECT ?1, " + ObjectColumns() +
              " FROM objects WHERE file_id = ?2 ORDER BY idx";
-    case ObjectSql::kAddFileWords:
-      return Words(true, " WHERE o.file_id = ?1");
-    case ObjectSql::kDropFileWords:
-      return Words(false, " WHERE o.file_id = ?1");
+    case ObjectSql::kFileWords:
+      return WordsSelect() + " WHERE o.file_id = ?1";
+    case ObjectSql::kAddWordsRow:
+      return WordsRow(true);
+    case ObjectSql::kDropWordsRow:
+      return WordsRow(false);
     case ObjectSql::kAddEveryWords:
-      return Words(true, "");
+      return "INSERT INTO object_words(rowid, " + WordColumns() + ") " + WordsSelect();
   }
   return {};
 }

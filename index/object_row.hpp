@@ -46,8 +46,9 @@ enum class ObjectSql {
   kCreateTable,    // the objects table and the index of a file's rows
   kInsert,         // one row: the file's id as ?1, the columns from ?2 on
   kCopyFile,       // the rows of file ?2 copied as rows of file ?1
-  kAddFileWords,   // the full-text rows of the objects of file ?1
-  kDropFileWords,  // those rows taken out again, before the objects go
+  kFileWords,      // the full-text row of each object of file ?1: its id, texts and path
+  kAddWordsRow,    // one such row (from ?1 on) into the full-text table
+  kDropWordsRow,   // that row taken out again, before its object goes
   kAddEveryWords,  // the full-text rows of every object, into a new table
 };
 std::string ObjectStatement(ObjectSql which);
