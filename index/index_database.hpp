@@ -19,7 +19,7 @@ namespace vellmora::index {
 // up by one, with a migration from the version before (index_database.cpp):
 // a write brings an index of an older version up to this one, step by step;
 // one of a newer version is not touched.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 enum class OpenMode {
   kRead,     // an existing index, read only
@@ -72,14 +72,18 @@ void MakePictureIndex(Database& db);
 void DropNameIndex(Database& db);
 void MakeNameIndex(Database& db);
 
-// The index of files by their content's digest, by which a file with the
-// bytes of one indexed already takes its rows. As with the name index, a run
-// that starts on an index of no files drops it and makes it at its end (its
-// keys are random: inserted one file at a time, each touched a page of their
-// own); meanwhile that run knows the digests it stored (StoredKeys). Any
-// other run makes it first where it is missing.
-void DropContentIndex(Database& db);
-void MakeContentIndex(Database& db);
+// The indexes by digest: of files by their content's (by which a file with
+// the bytes of one indexed already takes its rows), and of pictures by
+// their pixels' (which keeps each picture once). As with the name index, a
+// run that starts on an index of no files drops them and makes them at its
+// end, in one sorted pass: their keys are random, and inserted one file at
+// a time each touched a page of its own in B-trees many times larger than
+// the cache, which made a first index cost more per file the larger the
+// collection. Meanwhile that run knows the digests it stored (StoredKeys).
+// Any other run makes them first where they are missing (after a first run
+// that was stopped); until then, a search reads the pictures without them.
+void DropDigestIndexes(Database& db);
+void MakeDigestIndexes(Database& db);
 
 // The failure that an SQLite error of a statement on the index at `path`
 // stands for: a damaged index or one that is no index is unusable (told by

@@ -96,9 +96,10 @@ void IndexWriter::Start() {
                    "EXISTS (SELECT 1 FROM pictures)") == 0;
   if (first_run_) {
     DropNameIndex(db_);
-    DropContentIndex(db_);
+    DropDigestIndexes(db_);
   } else {
-    MakeContentIndex(db_);  // a first run that was stopped left it out
+    MakeDigestIndexes(db_);  // a first run that was stopped left them out
+    Commit();                // for the workers' lookups, on their own connection
   }
 }
 
@@ -108,7 +109,7 @@ StoredKeys* IndexWriter::FirstRunKeys() {
 
 void IndexWriter::Finish() {
   OpenBatch();
-  MakeContentIndex(db_);
+  MakeDigestIndexes(db_);
   MakeNameIndex(db_);
   MakePictureIndexOnce();
   Commit();

@@ -51,8 +51,10 @@ class IndexWriter {
   void AddRoot(const std::string& root);
   // Takes `root` out of those roots.
   void RemoveRoot(const std::string& root);
-  // Before a run's first write: on an index of no files, drops the name
-  // index until Finish makes it again (see DropNameIndex).
+  // Before a run's first write: on an index of no files, drops the name and
+  // digest indexes until Finish makes them again (see DropNameIndex and
+  // DropDigestIndexes); on any other, makes the digest indexes that a run
+  // stopped part way left out.
   void Start();
   // After Start: on a run that began on an index of no files, the keys of
   // what it has stored, which answer the workers' lookups; null otherwise
@@ -61,7 +63,7 @@ class IndexWriter {
   // Commits the open batch; what is not committed is rolled back when the
   // writer goes.
   void Commit();
-  // A whole run's end: makes the content, name and picture indexes where
+  // A whole run's end: makes the digest, name and picture indexes where
   // they are missing, and commits.
   void Finish();
 

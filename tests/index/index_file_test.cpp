@@ -212,6 +212,48 @@ TEST_F(IndexFileTest, AnIndexOfSchemaOneGetsTodaysWordsTableOnItsNextRun) {
   }
 }
 
+// An index of schema 3 keeps its pictures in a table keyed by its primary
+// key. It is searched as it is, thumbnails and all; its next run gives it
+// the pictures table a new index has, keyed by an index of its own, with
+// every picture kept, and every search answers as before.
+TEST_F(IndexFileTest, AnIndexOfSchemaThreeGetsItsPicturesKeyedByAnIndexOnItsNextRun) {
+  ASSERT_TRUE(fixture::WriteFile(Tree() + "/b.iff", FurnitureFile({{"Birch Bench", 3, 1, 1, 9}})));
+  ASSERT_TRUE(Update({Tree()}, Db()).ok());
+  const std::string answer = Found(Db(), {});
+  ASSERT_NE(answer.find("Birch Bench"), std::string::npos);
+  ASSERT_EQ(answer.find(" - 0x0"), std::string::npos) << "an object without its thumbnail";
+  const auto query = [this](const std::string& sql) {
+    return index::Database(Db()).QueryText(sql);
+  };
+  const std::string table = query("SELECT sql FROM sqlite_schema WHERE name = 'pictures'");
+  const std::string pictures =
+      "SELECT group_concat(hex(hash) || hex(png)) FROM "
+      "(SELECT hash, png FROM pictures ORDER BY hash)";
+  const std::string stored = query(pictures);
+
+  Sql(Db(),
+      "PRAGMA user_version = 3;"
+      "CREATE TABLE kept AS SELECT * FROM pictures;"
+      "DROP TABLE pictures;"
+      "CREATE TABLE pictures(\n"
+      "  hash BLOB PRIMARY KEY,\n"
+      "  width INTEGER NOT NULL,\n"
+      "  height INTEGER NOT NULL,\n"
+      "  png BLOB NOT NULL\n"
+      ");"
+      "INSERT INTO pictures SELECT * FROM kept;"
+      "DROP TABLE kept;");
+  EXPECT_EQ(Found(Db(), {}), answer) << "the index of schema 3 as it is";
+
+  EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{0, 0, 0, 2, 0}));
+  EXPECT_EQ(query("PRAGMA user_version"), std::to_string(index::kSchemaVersion));
+  EXPECT_EQ(query("SELECT sql FROM sqlite_schema WHERE name = 'pictures'"), table);
+  EXPECT_EQ(query("SELECT count(*) FROM sqlite_schema WHERE name = 'pictures_by_hash'"), "1");
+  EXPECT_EQ(query(pictures), stored);
+  EXPECT_EQ(Found(Db(), {}), answer);
+  EXPECT_EQ(ReadFailure(Db()), "");
+}
+
 // Answers that a file with any bytes is indexed already.
 class EverythingIndexed : public index::IndexLookup {
  public:
