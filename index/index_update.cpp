@@ -130,7 +130,8 @@ class UpdateRun {
             step_.objects += file.file.objects.size();
             Tell(k + 1);
             if (k + 1 == options_.stop_after || (stop_ && stop_())) StopHere();
-          });
+          },
+          walk::Caller::kHandsOnOnly);  // the writer only writes
     } catch (const StopRun&) {
       return false;
     }

@@ -149,10 +149,10 @@ bool IndexWriter::Put(const IndexedFile& file) {
   }
   if (file.same_as) {
     CopyObjects(*file.same_as, id);
+    WriteWordsOf(id, add_words_);
   } else {
     InsertObjects(id, file);
   }
-  WriteWordsOf(id, add_words_);
   DropUnshown(shown_before);
   transaction.Done();
   CommitIfDue();
@@ -312,6 +312,10 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
     s.Bind(1, file_id);
     BindObjectRow(s, 2, file.file.objects[k], thumbnail);
     s.Run();
+    add_words_.Reset();
+    add_words_.Bind(1, db_.LastInsertRowid());
+    BindObjectWords(add_words_, 2, file.file.objects[k], file.path);
+    add_words_.Run();
   }
 }
 

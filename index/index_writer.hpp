@@ -87,6 +87,7 @@ class IndexWriter {
   void DropUnshown(const Pictures& pictures);
   int64_t InsertFile(const IndexedFile& file);
   void CopyObjects(int64_t from, int64_t to);
+  // Inserts the objects of `file` and their full-text rows.
   void InsertObjects(int64_t file_id, const IndexedFile& file);
   // Adds (`write` is add_words_) or takes out (drop_words_) the full-text
   // rows of the objects of file `file_id`, one statement per object.

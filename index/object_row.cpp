@@ -100,7 +100,8 @@ std::string Placeholders(int count) {
 }
 
 // Each object's full-text row (its id, its texts, its file's path), as the
-// full-text table's columns take it after the rowid.
+// full-text table's columns take it after the rowid. The texts are columns
+// of text: BindObjectWords binds no other kind.
 std::string WordsSelect() {
   std::string texts;
   for (const char* column : kWordColumns) texts += std::string("o.") + column + ", ";
@@ -150,6 +151,23 @@ void BindObjectRow(Statement& statement, int first, const ObjectEntry& object,
   } row{object, thumbnail};
   int at = first;
   ForEachColumn(row, [&](const char*, const auto& member) { Bind(statement, at++, member); });
+}
+
+void BindObjectWords(Statement& statement, int first, const ObjectEntry& object,
+                     const std::string& path) {
+  const struct {
+    const ObjectEntry& object;
+    const std::optional<Sha256Digest> thumbnail;
+  } row{object, std::nullopt};
+  ForEachColumn(row, [&](const char* column, const auto& member) {
+    for (size_t k = 0; k < std::size(kWordColumns); ++k) {
+      if (std::string_view(column) != kWordColumns[k]) continue;
+      if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::string>) {
+        statement.Bind(first + static_cast<int>(k), member);
+      }
+    }
+  });
+  statement.Bind(first + static_cast<int>(std::size(kWordColumns)), path);
 }
 
 ObjectRow ReadObjectRow(const Statement& statement, int first) {
