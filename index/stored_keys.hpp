@@ -8,21 +8,47 @@
 // which it makes once at its end, in key order (IndexWriter::Finish).
 // Safe to use from several threads at once: the keys are spread over
 // shards by their first byte, each with its own lock, so that the workers
-// rarely wait on each other.
+// rarely wait on each other. About 55 bytes a picture.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "base/sha256.hpp"
 #include "index/indexed_file.hpp"
 
 namespace vellmora::index {
+
+// A set of digests, each with a value where the table keeps values, in one
+// open-addressed table: the digests are SHA-256, spread evenly, so a few of
+// their bytes place them. Up to three quarters full: 32 bytes a slot, and
+// 8 more for a value.
+class DigestTable {
+ public:
+  explicit DigestTable(bool with_values) : with_values_(with_values) {}
+
+  bool Has(const Sha256Digest& digest) const { return Slot(digest).has_value(); }
+  // The value of `digest` (0 in a table without values), or nullopt.
+  std::optional<int64_t> Find(const Sha256Digest& digest) const;
+  // Adds `digest` with `value`; false (and the value kept) when it is there.
+  bool Add(const Sha256Digest& digest, int64_t value = 0);
+  void Remove(const Sha256Digest& digest);
+
+ private:
+  size_t Home(const Sha256Digest& digest) const;
+  std::optional<size_t> Slot(const Sha256Digest& digest) const;
+  void Put(size_t at, const Sha256Digest& digest, int64_t value);
+  void Grow();
+
+  bool with_values_;
+  std::vector<Sha256Digest> digests_;  // a power of two of slots, or none
+  std::vector<int64_t> values_;        // beside them, in a table with values
+  std::vector<bool> used_;
+  size_t count_ = 0;
+};
 
 class StoredKeys : public IndexLookup {
  public:
@@ -41,19 +67,10 @@ class StoredKeys : public IndexLookup {
   bool HasPicture(const Sha256Digest& hash) override;
 
  private:
-  // The digests are SHA-256, spread evenly: their first bytes serve as the
-  // hash of the tables.
-  struct DigestHash {
-    size_t operator()(const Sha256Digest& digest) const {
-      size_t value;
-      std::memcpy(&value, digest.data() + 1, sizeof value);
-      return value;
-    }
-  };
   struct Shard {
     std::mutex mutex;
-    std::unordered_map<Sha256Digest, int64_t, DigestHash> files;
-    std::unordered_set<Sha256Digest, DigestHash> pictures;
+    DigestTable files{true};  // content -> file id
+    DigestTable pictures{false};
   };
   static constexpr size_t kShards = 64;
 
