@@ -436,6 +436,27 @@ void MakeNameIndex(Database& db) {
   db.Exec(kNameIndex);
 }
 
+namespace {
+
+// FTS5's default, as its documentation gives it.
+constexpr int kWordMerges = 4;
+
+}  // namespace
+
+void PauseWordMerges(Database& db) {
+  db.Exec("INSERT INTO object_words(object_words, rank) VALUES('automerge', 0)");
+}
+
+void ResumeWordMerges(Database& db) {
+  // Written only where a run paused it: the setting lives in the index.
+  Statement paused(db, "SELECT 1 FROM object_words_config WHERE k = 'automerge' AND v = 0");
+  if (!paused.Step()) return;
+  paused.Reset();
+  Statement resume(db, "INSERT INTO object_words(object_words, rank) VALUES('automerge', ?)");
+  resume.Bind(1, kWordMerges);
+  resume.Run();
+}
+
 void DropDigestIndexes(Database& db) {
   db.Exec("DROP INDEX IF EXISTS files_by_content; DROP INDEX IF EXISTS pictures_by_hash;");
 }

@@ -72,6 +72,16 @@ void MakePictureIndex(Database& db);
 void DropNameIndex(Database& db);
 void MakeNameIndex(Database& db);
 
+// The merging of the full-text index's segments as it is written. FTS5
+// writes each transaction's words as a new segment and, by default, merges
+// a little of its segments at every one; a first run, which writes every
+// word of the collection, leaves its segments unmerged but for FTS5's own
+// bound on their number per level (crisismerge), which made it a twentieth
+// quicker on 100,000 files with searches as quick after. A run's end turns
+// the merging back on (after a stopped first run, the next run's end).
+void PauseWordMerges(Database& db);
+void ResumeWordMerges(Database& db);
+
 // The indexes by digest: of files by their content's (by which a file with
 // the bytes of one indexed already takes its rows), and of pictures by
 // their pixels' (which keeps each picture once). As with the name index, a

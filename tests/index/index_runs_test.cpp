@@ -291,6 +291,8 @@ TEST_F(IndexRunsTest, AFirstRunStoppedAnywhereKeepsEachPictureOnceAndTheNextComp
   fs::copy_file(Tree() + "/f1.iff", Tree() + "/f4-copy.iff");
   const std::string fresh = FreshDump();
   const char* kDigestIndexes[] = {"files_by_content", "pictures_by_hash"};
+  const char* kWordMergesPaused =
+      "SELECT count(*) FROM object_words_config WHERE k = 'automerge' AND v = 0";
   for (const size_t stop : {1, 2, 3, 5, 7}) {
     SCOPED_TRACE("stopped after " + std::to_string(stop) + " files");
     fs::remove(Db());
@@ -309,11 +311,16 @@ TEST_F(IndexRunsTest, AFirstRunStoppedAnywhereKeepsEachPictureOnceAndTheNextComp
     for (const char* name : kDigestIndexes) {
       EXPECT_FALSE(HasIndex(Db(), name)) << name << " made before the first run's rows";
     }
+    EXPECT_EQ(FirstValue(Db(), kWordMergesPaused), "1") << "a first run merged as it wrote";
     EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{8 - stop, 0, 0, stop, 0}));
     EXPECT_EQ(Dump(Db(), Tree()), fresh);
     for (const char* name : kDigestIndexes) {
       EXPECT_TRUE(HasIndex(Db(), name)) << name << " left out by the run after a stopped one";
       EXPECT_TRUE(HasIndex(folder_.path() + "/fresh.sqlite", name)) << name << " left out";
+    }
+    for (const std::string& db : {Db(), folder_.path() + "/fresh.sqlite"}) {
+      EXPECT_EQ(FirstValue(db, kWordMergesPaused), "0")
+          << "the full-text index left unmerged by " << db;
     }
   }
 }
