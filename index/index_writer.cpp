@@ -1,5 +1,6 @@
 #include "index/index_writer.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "base/outcome.hpp"
@@ -81,6 +82,8 @@ std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
 
 void IndexWriter::OpenBatch() {
   if (batch_) return;
+  words_to_drop_.clear();  // a batch rolled back leaves them unwritten
+  words_to_add_.clear();
   batch_.emplace(db_);
   batch_opened_ = std::chrono::steady_clock::now();
 }
@@ -124,6 +127,7 @@ void IndexWriter::Finish() {
 
 void IndexWriter::Commit() {
   if (!batch_) return;
+  WriteQueuedWords();
   batch_->Commit();
   batch_.reset();
 }
@@ -156,7 +160,7 @@ bool IndexWriter::Put(const IndexedFile& file) {
   }
   if (file.same_as) {
     CopyObjects(*file.same_as, id);
-    WriteWordsOf(id, add_words_);
+    QueueWordsOf(id, words_to_add_);
   } else {
     InsertObjects(id, file);
   }
@@ -166,17 +170,61 @@ bool IndexWriter::Put(const IndexedFile& file) {
   return true;
 }
 
-void IndexWriter::WriteWordsOf(int64_t file_id, Statement& write) {
+void IndexWriter::QueueWordsOf(int64_t file_id, std::vector<WordsRow>& queue) {
   const int columns = sqlite3_column_count(file_words_.handle());  // the id, then texts
   file_words_.Reset();
   file_words_.Bind(1, file_id);
   while (file_words_.Step()) {
-    write.Reset();
-    write.Bind(1, file_words_.Int(0));
-    for (int c = 1; c < columns; ++c) write.Bind(c + 1, file_words_.Text(c));
-    write.Run();
+    WordsRow row{file_words_.Int(0), {}};
+    for (int c = 1; c < columns; ++c) row.texts.push_back(file_words_.Text(c));
+    if (&queue == &words_to_add_) {
+      AddWords(std::move(row));
+    } else if (!DropQueuedAdd(row.id)) {
+      queue.push_back(std::move(row));
+    }
   }
   file_words_.Reset();
+}
+
+bool IndexWriter::DropQueuedAdd(int64_t id) {
+  // From the end: a row taken out again in its own batch was added lately.
+  const auto it = std::find_if(words_to_add_.rbegin(), words_to_add_.rend(),
+                               [id](const WordsRow& row) { return row.id == id; });
+  if (it == words_to_add_.rend()) return false;
+  words_to_add_.erase(std::next(it).base());
+  return true;
+}
+
+void IndexWriter::AddWords(WordsRow row) {
+  if (words_to_drop_.empty()) {
+    WriteWords(add_words_, row);  // in order of id: nothing to wait for
+  } else {
+    words_to_add_.push_back(std::move(row));
+  }
+}
+
+void IndexWriter::WriteWords(Statement& write, const WordsRow& row) {
+  write.Reset();
+  write.Bind(1, row.id);
+  for (size_t k = 0; k < row.texts.size(); ++k) write.Bind(static_cast<int>(k) + 2, row.texts[k]);
+  write.Run();
+}
+
+void IndexWriter::WriteQueuedWords() {
+  const auto by_id = [](const WordsRow& a, const WordsRow& b) { return a.id < b.id; };
+  std::sort(words_to_drop_.begin(), words_to_drop_.end(), by_id);
+  std::sort(words_to_add_.begin(), words_to_add_.end(), by_id);  // in order already, as a rule
+  for (auto* queue : {&words_to_drop_, &words_to_add_}) {
+    Statement& write = queue == &words_to_drop_ ? drop_words_ : add_words_;
+    for (const WordsRow& row : *queue) {
+      write.Reset();
+      write.Bind(1, row.id);
+      for (size_t k = 0; k < row.texts.size(); ++k)
+        write.Bind(static_cast<int>(k) + 2, row.texts[k]);
+      write.Run();
+    }
+    queue->clear();
+  }
 }
 
 bool IndexWriter::HoldsFile(int64_t id) {
@@ -208,7 +256,7 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
   while (pictures.Step()) {
     if (const auto digest = ReadDigest(pictures, 0)) shown.push_back(*digest);
   }
-  WriteWordsOf(file_id, drop_words_);
+  QueueWordsOf(file_id, words_to_drop_);
   Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
   remove.Bind(1, file_id);
   remove.Run();
@@ -319,10 +367,7 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
     s.Bind(1, file_id);
     BindObjectRow(s, 2, file.file.objects[k], thumbnail);
     s.Run();
-    add_words_.Reset();
-    add_words_.Bind(1, db_.LastInsertRowid());
-    BindObjectWords(add_words_, 2, file.file.objects[k], file.path);
-    add_words_.Run();
+    AddWords({db_.LastInsertRowid(), ObjectWords(file.file.objects[k], file.path)});
   }
 }
 

@@ -89,9 +89,24 @@ class IndexWriter {
   void CopyObjects(int64_t from, int64_t to);
   // Inserts the objects of `file` and their full-text rows.
   void InsertObjects(int64_t file_id, const IndexedFile& file);
-  // Adds (`write` is add_words_) or takes out (drop_words_) the full-text
-  // rows of the objects of file `file_id`, one statement per object.
-  void WriteWordsOf(int64_t file_id, Statement& write);
+  // The full-text rows of a batch that takes rows out, written just before
+  // it commits: those taken out in order of id, then those added in order of
+  // id. FTS5 writes the words it holds as a segment whenever a row comes
+  // before the last it was given, so writing each file's rows as it came
+  // (those taken out of a changed file, then those added) wrote a segment
+  // for each file, and the segments of a first run, larger, were merged with
+  // them. Rows added while none is to be taken out are written at once.
+  struct WordsRow {
+    int64_t id;
+    std::vector<std::string> texts;  // as kAddWordsRow's parameters after the id
+  };
+  // Queues the full-text rows of the objects of file `file_id` (to take out
+  // a row added in this batch is to leave it unwritten).
+  void QueueWordsOf(int64_t file_id, std::vector<WordsRow>& queue);
+  bool DropQueuedAdd(int64_t id);
+  void AddWords(WordsRow row);
+  void WriteWords(Statement& write, const WordsRow& row);
+  void WriteQueuedWords();
 
   Database& db_;
   bool picture_index_made_ = false;  // this run has made sure of it
@@ -109,6 +124,8 @@ class IndexWriter {
   Statement file_words_;
   Statement add_words_;
   Statement drop_words_;
+  std::vector<WordsRow> words_to_drop_;
+  std::vector<WordsRow> words_to_add_;
 };
 
 // The roots the index at `db` was asked to index, in byte order.

@@ -101,7 +101,7 @@ std::string Placeholders(int count) {
 
 // Each object's full-text row (its id, its texts, its file's path), as the
 // full-text table's columns take it after the rowid. The texts are columns
-// of text: BindObjectWords binds no other kind.
+// of text: ObjectWords takes no other kind.
 std::string WordsSelect() {
   std::string texts;
   for (const char* column : kWordColumns) texts += std::string("o.") + column + ", ";
@@ -153,21 +153,20 @@ void BindObjectRow(Statement& statement, int first, const ObjectEntry& object,
   ForEachColumn(row, [&](const char*, const auto& member) { Bind(statement, at++, member); });
 }
 
-void BindObjectWords(Statement& statement, int first, const ObjectEntry& object,
-                     const std::string& path) {
+std::vector<std::string> ObjectWords(const ObjectEntry& object, const std::string& path) {
   const struct {
     const ObjectEntry& object;
     const std::optional<Sha256Digest> thumbnail;
   } row{object, std::nullopt};
+  std::vector<std::string> texts(std::size(kWordColumns));
   ForEachColumn(row, [&](const char* column, const auto& member) {
     for (size_t k = 0; k < std::size(kWordColumns); ++k) {
       if (std::string_view(column) != kWordColumns[k]) continue;
-      if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::string>) {
-        statement.Bind(first + static_cast<int>(k), member);
-      }
+      if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::string>) texts[k] = member;
     }
   });
-  statement.Bind(first + static_cast<int>(std::size(kWordColumns)), path);
+  texts.push_back(path);
+  return texts;
 }
 
 ObjectRow ReadObjectRow(const Statement& statement, int first) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/sha256.hpp"
 #include "index/sqlite.hpp"
@@ -35,10 +36,9 @@ std::string ObjectColumns(std::string_view table = "");
 void BindObjectRow(Statement& statement, int first, const ObjectEntry& object,
                    const std::optional<Sha256Digest>& thumbnail);
 
-// Binds the texts of `object` that the full-text table holds, then `path`,
-// to the parameters from `first` on, in the order of its columns.
-void BindObjectWords(Statement& statement, int first, const ObjectEntry& object,
-                     const std::string& path);
+// The texts of `object` that the full-text table holds, then `path`, in the
+// order of its columns (kAddWordsRow's parameters after the id).
+std::vector<std::string> ObjectWords(const ObjectEntry& object, const std::string& path);
 // Reads an object's row from the result columns from `first` (0-based) on,
 // in order.
 ObjectRow ReadObjectRow(const Statement& statement, int first);
