@@ -44,7 +44,21 @@ CREATE TABLE files(
   catalog_list INTEGER,
   bitmap_list INTEGER
 );
-CREATE INDEX files_by_content ON files(content_hash);
+)sql";
+
+// Each picture an object shows, once, as PNG, by the digest of its pixels.
+constexpr const char* kPicturesTable = R"sql(
+CREATE TABLE pictures(
+  hash BLOB NOT NULL,
+  width INTEGER NOT NULL,
+  height INTEGER NOT NULL,
+  png BLOB NOT NULL
+);
+)sql";
+
+// The pictures table of schemas 1 to 3, keyed by its primary key, which no
+// run could drop while it stored pictures (see MakeDigestIndexes).
+constexpr const char* kKeyedPicturesTable = R"sql(
 CREATE TABLE pictures(
   hash BLOB PRIMARY KEY,
   width INTEGER NOT NULL,
@@ -56,6 +70,12 @@ CREATE TABLE pictures(
 // The folders and files the index was asked to index, absolute: a run with
 // no PATH brings them all up to date, and one that is gone leaves.
 constexpr const char* kRootsTable = "CREATE TABLE roots(path TEXT PRIMARY KEY) WITHOUT ROWID";
+
+// The files by the digest of their bytes, and the pictures by theirs (one
+// row for each).
+constexpr const char* kDigestIndexes =
+    "CREATE INDEX IF NOT EXISTS files_by_content ON files(content_hash);"
+    "CREATE UNIQUE INDEX IF NOT EXISTS pictures_by_hash ON pictures(hash);";
 
 // The objects in name order, which searches walk in their default order.
 constexpr const char* kNameIndex =
@@ -99,6 +119,8 @@ void CheckIsIndex(const std::string& path) {
 void CreateSchema(Database& db) {
   Transaction transaction(db);
   db.Exec(kSchema);
+  db.Exec(kPicturesTable);
+  db.Exec(kDigestIndexes);
   db.Exec(kRootsTable);
   db.Exec(ObjectStatement(ObjectSql::kCreateTable));
   db.Exec(kNameIndex);
@@ -124,6 +146,19 @@ void AddRootsTable(Database& db) {
   db.Exec(kRootsTable);
 }
 
+// Schema 3 to 4: the pictures table without its primary key, keyed by an
+// index of its own instead, which a first run makes at its end. The rows are
+// copied out and back into the table as this build makes it, so that the
+// table's definition reads as a new index's does.
+void KeyPicturesByIndex(Database& db) {
+  db.Exec("CREATE TEMP TABLE pictures_kept AS SELECT * FROM pictures");
+  db.Exec("DROP TABLE pictures");
+  db.Exec(kPicturesTable);
+  db.Exec("INSERT INTO pictures SELECT * FROM temp.pictures_kept");
+  db.Exec("DROP TABLE temp.pictures_kept");
+  db.Exec(kDigestIndexes);
+}
+
 // The step from each schema to the next, from schema 1 (the first) up to
 // kSchemaVersion: a new schema adds its step here. A reader reads an index
 // of any of these versions as it is.
@@ -134,6 +169,7 @@ struct Migration {
 constexpr Migration kMigrations[] = {
     {1, RenewWordsTable},
     {2, AddRootsTable},
+    {3, KeyPicturesByIndex},
 };
 static_assert(kMigrations[0].from == 1, "every schema since the first is migrated");
 static_assert(kMigrations[std::size(kMigrations) - 1].from + 1 == kSchemaVersion,
@@ -178,7 +214,8 @@ std::set<SchemaRow> SchemaRows(Database& db) {
 }
 
 // The rows of the schema this build makes, with every index it may add
-// later: made once, in a database in memory.
+// later, and those of an older schema's pictures table, which an index keeps
+// until its next run migrates it: made once, in databases in memory.
 const std::set<SchemaRow>& OurSchemaRows() {
   static const std::set<SchemaRow> rows = [] {
     Database db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -186,7 +223,11 @@ const std::set<SchemaRow>& OurSchemaRows() {
     AddIndexWordList(db);
     CreateSchema(db);
     MakePictureIndex(db);
-    return SchemaRows(db);
+    std::set<SchemaRow> ours = SchemaRows(db);
+    Database older(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    older.Exec(kKeyedPicturesTable);
+    ours.merge(SchemaRows(older));
+    return ours;
   }();
   return rows;
 }
@@ -383,6 +424,35 @@ void DropNameIndex(Database& db) {
 
 void MakeNameIndex(Database& db) {
   db.Exec(kNameIndex);
+}
+
+namespace {
+
+// FTS5's default, as its documentation gives it.
+constexpr int kWordMerges = 4;
+
+}  // namespace
+
+void PauseWordMerges(Database& db) {
+  db.Exec("INSERT INTO object_words(object_words, rank) VALUES('automerge', 0)");
+}
+
+void ResumeWordMerges(Database& db) {
+  // Written only where a run paused it: the setting lives in the index.
+  Statement paused(db, "SELECT 1 FROM object_words_config WHERE k = 'automerge' AND v = 0");
+  if (!paused.Step()) return;
+  paused.Reset();
+  Statement resume(db, "INSERT INTO object_words(object_words, rank) VALUES('automerge', ?)");
+  resume.Bind(1, kWordMerges);
+  resume.Run();
+}
+
+void DropDigestIndexes(Database& db) {
+  db.Exec("DROP INDEX IF EXISTS files_by_content; DROP INDEX IF EXISTS pictures_by_hash;");
+}
+
+void MakeDigestIndexes(Database& db) {
+  db.Exec(kDigestIndexes);
 }
 
 namespace {

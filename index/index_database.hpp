@@ -19,7 +19,7 @@ namespace vellmora::index {
 // up by one, with a migration from the version before (index_database.cpp):
 // a write brings an index of an older version up to this one, step by step;
 // one of a newer version is not touched.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 enum class OpenMode {
   kRead,     // an existing index, read only
@@ -71,6 +71,29 @@ void MakePictureIndex(Database& db);
 // that stopped before making it again leaves it to the next run.
 void DropNameIndex(Database& db);
 void MakeNameIndex(Database& db);
+
+// The merging of the full-text index's segments as it is written. FTS5
+// writes each transaction's words as a new segment and, by default, merges
+// a little of its segments at every one; a first run, which writes every
+// word of the collection, leaves its segments unmerged but for FTS5's own
+// bound on their number per level (crisismerge), which made it a twentieth
+// quicker on 100,000 files with searches as quick after. A run's end turns
+// the merging back on (after a stopped first run, the next run's end).
+void PauseWordMerges(Database& db);
+void ResumeWordMerges(Database& db);
+
+// The indexes by digest: of files by their content's (by which a file with
+// the bytes of one indexed already takes its rows), and of pictures by
+// their pixels' (which keeps each picture once). As with the name index, a
+// run that starts on an index of no files drops them and makes them at its
+// end, in one sorted pass: their keys are random, and inserted one file at
+// a time each touched a page of its own in B-trees many times larger than
+// the cache, which made a first index cost more per file the larger the
+// collection. Meanwhile that run knows the digests it stored (StoredKeys).
+// Any other run makes them first where they are missing (after a first run
+// that was stopped); until then, a search reads the pictures without them.
+void DropDigestIndexes(Database& db);
+void MakeDigestIndexes(Database& db);
 
 // The failure that an SQLite error of a statement on the index at `path`
 // stands for: a damaged index or one that is no index is unusable (told by

@@ -108,7 +108,9 @@ class UpdateRun {
   }
 
   bool ReadChanged(const walk::FolderWalk& walk, const std::vector<Pending>& pending) {
-    IndexReadLookup lookup(db_path_);
+    std::optional<IndexReadLookup> read;
+    IndexLookup* keys = writer_.FirstRunKeys();
+    IndexLookup& lookup = keys ? *keys : read.emplace(db_path_);
     try {
       walk::ParallelPass<IndexedFile, walk::FileOpener>(
           pending.size(), options_.jobs,
@@ -124,7 +126,8 @@ class UpdateRun {
             step_.objects += file.file.objects.size();
             Tell(k + 1);
             if (k + 1 == options_.stop_after || (stop_ && stop_())) StopHere();
-          });
+          },
+          walk::Caller::kHandsOnOnly);  // the writer only writes
     } catch (const StopRun&) {
       return false;
     }

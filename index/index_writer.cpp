@@ -1,5 +1,6 @@
 #include "index/index_writer.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "base/outcome.hpp"
@@ -57,8 +58,9 @@ IndexWriter::IndexWriter(Database& db)
                       "INSERT OR IGNORE INTO pictures(hash, width, height, png) "
                       "VALUES(?, ?, ?, ?)"),
       held_(db, "SELECT 1 FROM pictures WHERE hash = ?"),
-      words_of_file_(db, ObjectStatement(ObjectSql::kAddFileWords)),
-      unwords_of_file_(db, ObjectStatement(ObjectSql::kDropFileWords)) {}
+      file_words_(db, ObjectStatement(ObjectSql::kFileWords)),
+      add_words_(db, ObjectStatement(ObjectSql::kAddWordsRow)),
+      drop_words_(db, ObjectStatement(ObjectSql::kDropWordsRow)) {}
 
 std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   // Within the batch, so that the lookups of a run's plan share one read
@@ -81,6 +83,8 @@ std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
 
 void IndexWriter::OpenBatch() {
   if (batch_) return;
+  words_to_drop_.clear();  // a batch rolled back leaves them unwritten
+  words_to_add_.clear();
   batch_.emplace(db_);
   batch_opened_ = std::chrono::steady_clock::now();
 }
@@ -91,18 +95,40 @@ void IndexWriter::CommitIfDue() {
 
 void IndexWriter::Start() {
   OpenBatch();
-  if (db_.QueryInt("SELECT EXISTS (SELECT 1 FROM files)") == 0) DropNameIndex(db_);
+  first_run_ = db_.QueryInt(
+                   "SELECT EXISTS (SELECT 1 FROM files) OR "
+                   "EXISTS (SELECT 1 FROM pictures)") == 0;
+  if (first_run_) {
+    DropNameIndex(db_);
+    DropDigestIndexes(db_);
+    PauseWordMerges(db_);
+  } else {
+    MakeDigestIndexes(db_);  // a first run that was stopped left them out
+    Commit();                // for the workers' lookups, on their own connection
+  }
+}
+
+StoredKeys* IndexWriter::FirstRunKeys() {
+  return first_run_ ? &keys_ : nullptr;
 }
 
 void IndexWriter::Finish() {
   OpenBatch();
+  // The indexes a first run makes here sort every key of the collection:
+  // SQLite sorts with helper threads of its own when allowed (a third less
+  // time for a million objects' keys), in the cache's memory each.
+  db_.Exec("PRAGMA threads = 4");
+  MakeDigestIndexes(db_);
   MakeNameIndex(db_);
   MakePictureIndexOnce();
+  db_.Exec("PRAGMA threads = 0");
+  ResumeWordMerges(db_);
   Commit();
 }
 
 void IndexWriter::Commit() {
   if (!batch_) return;
+  WriteQueuedWords();
   batch_->Commit();
   batch_.reset();
 }
@@ -130,18 +156,76 @@ bool IndexWriter::Put(const IndexedFile& file) {
   FileUpdate transaction(batch_);
   const Pictures shown_before = old ? DeleteEntry(old->id) : Pictures{};
   const int64_t id = InsertFile(file);
+  if (first_run_ && (file.same_as || file.file.outcome.outcome != Outcome::kCannotOpen)) {
+    keys_.AddFile(file.content, id);  // a file not opened has no bytes to share
+  }
   if (file.same_as) {
     CopyObjects(*file.same_as, id);
+    QueueWordsOf(id, words_to_add_);
   } else {
     InsertObjects(id, file);
   }
-  words_of_file_.Reset();
-  words_of_file_.Bind(1, id);
-  words_of_file_.Run();
   DropUnshown(shown_before);
   transaction.Done();
   CommitIfDue();
   return true;
+}
+
+void IndexWriter::QueueWordsOf(int64_t file_id, std::vector<WordsRow>& queue) {
+  const int columns = sqlite3_column_count(file_words_.handle());  // the id, then texts
+  file_words_.Reset();
+  file_words_.Bind(1, file_id);
+  while (file_words_.Step()) {
+    WordsRow row{file_words_.Int(0), {}};
+    for (int c = 1; c < columns; ++c) row.texts.push_back(file_words_.Text(c));
+    if (&queue == &words_to_add_) {
+      AddWords(std::move(row));
+    } else if (!DropQueuedAdd(row.id)) {
+      queue.push_back(std::move(row));
+    }
+  }
+  file_words_.Reset();
+}
+
+bool IndexWriter::DropQueuedAdd(int64_t id) {
+  // From the end: a row taken out again in its own batch was added lately.
+  const auto it = std::find_if(words_to_add_.rbegin(), words_to_add_.rend(),
+                               [id](const WordsRow& row) { return row.id == id; });
+  if (it == words_to_add_.rend()) return false;
+  words_to_add_.erase(std::next(it).base());
+  return true;
+}
+
+void IndexWriter::AddWords(WordsRow row) {
+  if (words_to_drop_.empty()) {
+    WriteWords(add_words_, row);  // in order of id: nothing to wait for
+  } else {
+    words_to_add_.push_back(std::move(row));
+  }
+}
+
+void IndexWriter::WriteWords(Statement& write, const WordsRow& row) {
+  write.Reset();
+  write.Bind(1, row.id);
+  for (size_t k = 0; k < row.texts.size(); ++k) write.Bind(static_cast<int>(k) + 2, row.texts[k]);
+  write.Run();
+}
+
+void IndexWriter::WriteQueuedWords() {
+  const auto by_id = [](const WordsRow& a, const WordsRow& b) { return a.id < b.id; };
+  std::sort(words_to_drop_.begin(), words_to_drop_.end(), by_id);
+  std::sort(words_to_add_.begin(), words_to_add_.end(), by_id);  // in order already, as a rule
+  for (auto* queue : {&words_to_drop_, &words_to_add_}) {
+    Statement& write = queue == &words_to_drop_ ? drop_words_ : add_words_;
+    for (const WordsRow& row : *queue) {
+      write.Reset();
+      write.Bind(1, row.id);
+      for (size_t k = 0; k < row.texts.size(); ++k)
+        write.Bind(static_cast<int>(k) + 2, row.texts[k]);
+      write.Run();
+    }
+    queue->clear();
+  }
 }
 
 bool IndexWriter::HoldsFile(int64_t id) {
@@ -158,6 +242,13 @@ void IndexWriter::MakePictureIndexOnce() {
 
 IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
   MakePictureIndexOnce();
+  if (first_run_) {
+    Statement content(db_, "SELECT content_hash FROM files WHERE id = ?");
+    content.Bind(1, file_id);
+    if (content.Step()) {
+      if (const auto digest = ReadDigest(content, 0)) keys_.DropFile(*digest, file_id);
+    }
+  }
   Pictures shown;
   Statement pictures(db_,
                      "SELECT DISTINCT picture_hash FROM objects "
@@ -166,9 +257,7 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
   while (pictures.Step()) {
     if (const auto digest = ReadDigest(pictures, 0)) shown.push_back(*digest);
   }
-  unwords_of_file_.Reset();
-  unwords_of_file_.Bind(1, file_id);
-  unwords_of_file_.Run();
+  QueueWordsOf(file_id, words_to_drop_);
   Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
   remove.Bind(1, file_id);
   remove.Run();
@@ -178,6 +267,10 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
 bool IndexWriter::HoldsPicturesLeftOut(const IndexedFile& file) {
   for (const IndexedPicture& picture : file.pictures) {
     if (!picture.png.empty()) continue;
+    if (first_run_) {
+      if (!keys_.HasPicture(picture.hash)) return false;
+      continue;
+    }
     held_.Reset();
     BindDigest(held_, 1, picture.hash);
     const bool held = held_.Step();
@@ -196,6 +289,7 @@ void IndexWriter::DropUnshown(const Pictures& pictures) {
     drop.Reset();
     BindDigest(drop, 1, hash);
     drop.Run();
+    if (first_run_ && db_.Changes() > 0) keys_.DropPicture(hash);
   }
 }
 
@@ -256,7 +350,8 @@ void IndexWriter::CopyObjects(int64_t from, int64_t to) {
 
 void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
   for (const IndexedPicture& picture : file.pictures) {
-    if (picture.png.empty()) continue;  // the index has it already
+    if (picture.png.empty()) continue;                            // the index has it already
+    if (first_run_ && !keys_.AddPicture(picture.hash)) continue;  // stored meanwhile
     insert_picture_.Reset();
     BindDigest(insert_picture_, 1, picture.hash);
     insert_picture_.Bind(2, picture.width);
@@ -273,6 +368,7 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
     s.Bind(1, file_id);
     BindObjectRow(s, 2, file.file.objects[k], thumbnail);
     s.Run();
+    AddWords({db_.LastInsertRowid(), ObjectWords(file.file.objects[k], file.path)});
   }
 }
 

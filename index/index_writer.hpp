@@ -19,6 +19,7 @@
 #include "base/outcome.hpp"
 #include "index/indexed_file.hpp"
 #include "index/sqlite.hpp"
+#include "index/stored_keys.hpp"
 
 namespace vellmora::index {
 
@@ -50,14 +51,20 @@ class IndexWriter {
   void AddRoot(const std::string& root);
   // Takes `root` out of those roots.
   void RemoveRoot(const std::string& root);
-  // Before a run's first write: on an index of no files, drops the name
-  // index until Finish makes it again (see DropNameIndex).
+  // Before a run's first write: on an index of no files, drops the name and
+  // digest indexes until Finish makes them again (see DropNameIndex and
+  // DropDigestIndexes); on any other, makes the digest indexes that a run
+  // stopped part way left out.
   void Start();
+  // After Start: on a run that began on an index of no files, the keys of
+  // what it has stored, which answer the workers' lookups; null otherwise
+  // (they ask the database).
+  StoredKeys* FirstRunKeys();
   // Commits the open batch; what is not committed is rolled back when the
   // writer goes.
   void Commit();
-  // A whole run's end: makes the name and picture indexes where they are
-  // missing, and commits.
+  // A whole run's end: makes the digest, name and picture indexes where
+  // they are missing, and commits.
   void Finish();
 
  private:
@@ -80,10 +87,31 @@ class IndexWriter {
   void DropUnshown(const Pictures& pictures);
   int64_t InsertFile(const IndexedFile& file);
   void CopyObjects(int64_t from, int64_t to);
+  // Inserts the objects of `file` and their full-text rows.
   void InsertObjects(int64_t file_id, const IndexedFile& file);
+  // The full-text rows of a batch that takes rows out, written just before
+  // it commits: those taken out in order of id, then those added in order of
+  // id. FTS5 writes the words it holds as a segment whenever a row comes
+  // before the last it was given, so writing each file's rows as it came
+  // (those taken out of a changed file, then those added) wrote a segment
+  // for each file, and the segments of a first run, larger, were merged with
+  // them. Rows added while none is to be taken out are written at once.
+  struct WordsRow {
+    int64_t id;
+    std::vector<std::string> texts;  // as kAddWordsRow's parameters after the id
+  };
+  // Queues the full-text rows of the objects of file `file_id` (to take out
+  // a row added in this batch is to leave it unwritten).
+  void QueueWordsOf(int64_t file_id, std::vector<WordsRow>& queue);
+  bool DropQueuedAdd(int64_t id);
+  void AddWords(WordsRow row);
+  void WriteWords(Statement& write, const WordsRow& row);
+  void WriteQueuedWords();
 
   Database& db_;
   bool picture_index_made_ = false;  // this run has made sure of it
+  bool first_run_ = false;           // begun on an index of no files
+  StoredKeys keys_;                  // what it has stored, when it is
   std::optional<Transaction> batch_;
   std::chrono::steady_clock::time_point batch_opened_;
   // The statements kept for the run. Each use begins with a reset: a step
@@ -93,8 +121,11 @@ class IndexWriter {
   Statement insert_object_;
   Statement insert_picture_;
   Statement held_;
-  Statement words_of_file_;
-  Statement unwords_of_file_;
+  Statement file_words_;
+  Statement add_words_;
+  Statement drop_words_;
+  std::vector<WordsRow> words_to_drop_;
+  std::vector<WordsRow> words_to_add_;
 };
 
 // The roots the index at `db` was asked to index, in byte order.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 namespace vellmora::index {
@@ -98,14 +99,25 @@ std::string Placeholders(int count) {
   return out;
 }
 
-// The words of objects: added, or taken out with the same values, for the
-// objects that `where` picks.
-std::string Words(bool add, const char* where) {
+// Each object's full-text row (its id, its texts, its file's path), as the
+// full-text table's columns take it after the rowid. The texts are columns
+// of text: ObjectWords takes no other kind.
+std::string WordsSelect() {
   std::string texts;
   for (const char* column : kWordColumns) texts += std::string("o.") + column + ", ";
+  return "SELECT o.id, " + texts + "f.path FROM objects o JOIN files f ON f.id = o.file_id";
+}
+
+// One object's full-text row from parameters, added or taken out with the
+// values it was added with: its id as ?1, then its texts and its file's path. A statement of one
+// row of values, unlike one of INSERT ... SELECT, opens no savepoint, and FTS5 writes its pending
+// words out as a new segment at every savepoint: one segment for each file, which the index then
+// merged again and again as it grew.
+std::string WordsRow(bool add) {
+  const int columns = static_cast<int>(std::size(kWordColumns)) + 1;
   return std::string("INSERT INTO object_words(") + (add ? "" : "object_words, ") + "rowid, " +
-         WordColumns() + ") SELECT " + (add ? "" : "'delete', ") + "o.id, " + texts +
-         "f.path FROM objects o JOIN files f ON f.id = o.file_id" + where;
+         WordColumns() + ") VALUES(" + (add ? "" : "'delete', ") + "?1, " + Placeholders(columns) +
+         ")";
 }
 
 }  // namespace
@@ -141,6 +153,22 @@ void BindObjectRow(Statement& statement, int first, const ObjectEntry& object,
   ForEachColumn(row, [&](const char*, const auto& member) { Bind(statement, at++, member); });
 }
 
+std::vector<std::string> ObjectWords(const ObjectEntry& object, const std::string& path) {
+  const struct {
+    const ObjectEntry& object;
+    const std::optional<Sha256Digest> thumbnail;
+  } row{object, std::nullopt};
+  std::vector<std::string> texts(std::size(kWordColumns));
+  ForEachColumn(row, [&](const char* column, const auto& member) {
+    for (size_t k = 0; k < std::size(kWordColumns); ++k) {
+      if (std::string_view(column) != kWordColumns[k]) continue;
+      if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::string>) texts[k] = member;
+    }
+  });
+  texts.push_back(path);
+  return texts;
+}
+
 ObjectRow ReadObjectRow(const Statement& statement, int first) {
   ObjectRow row;
   int at = first;
@@ -158,12 +186,14 @@ std::string ObjectStatement(ObjectSql which) {
     case ObjectSql::kCopyFile:
       return "INSERT INTO objects(file_id, " + ObjectColumns() + ") SELECT ?1, " + ObjectColumns() +
              " FROM objects WHERE file_id = ?2 ORDER BY idx";
-    case ObjectSql::kAddFileWords:
-      return Words(true, " WHERE o.file_id = ?1");
-    case ObjectSql::kDropFileWords:
-      return Words(false, " WHERE o.file_id = ?1");
+    case ObjectSql::kFileWords:
+      return WordsSelect() + " WHERE o.file_id = ?1";
+    case ObjectSql::kAddWordsRow:
+      return WordsRow(true);
+    case ObjectSql::kDropWordsRow:
+      return WordsRow(false);
     case ObjectSql::kAddEveryWords:
-      return Words(true, "");
+      return "INSERT INTO object_words(rowid, " + WordColumns() + ") " + WordsSelect();
   }
   return {};
 }

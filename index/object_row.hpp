@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/sha256.hpp"
 #include "index/sqlite.hpp"
@@ -35,6 +36,9 @@ std::string ObjectColumns(std::string_view table = "");
 void BindObjectRow(Statement& statement, int first, const ObjectEntry& object,
                    const std::optional<Sha256Digest>& thumbnail);
 
+// The texts of `object` that the full-text table holds, then `path`, in the
+// order of its columns (kAddWordsRow's parameters after the id).
+std::vector<std::string> ObjectWords(const ObjectEntry& object, const std::string& path);
 // Reads an object's row from the result columns from `first` (0-based) on,
 // in order.
 ObjectRow ReadObjectRow(const Statement& statement, int first);
@@ -46,8 +50,9 @@ enum class ObjectSql {
   kCreateTable,    // the objects table and the index of a file's rows
   kInsert,         // one row: the file's id as ?1, the columns from ?2 on
   kCopyFile,       // the rows of file ?2 copied as rows of file ?1
-  kAddFileWords,   // the full-text rows of the objects of file ?1
-  kDropFileWords,  // those rows taken out again, before the objects go
+  kFileWords,      // the full-text row of each object of file ?1: its id, texts and path
+  kAddWordsRow,    // one such row (from ?1 on) into the full-text table
+  kDropWordsRow,   // that row taken out again, before its object goes
   kAddEveryWords,  // the full-text rows of every object, into a new table
 };
 std::string ObjectStatement(ObjectSql which);

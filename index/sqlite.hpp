@@ -52,6 +52,8 @@ class Database {
   // Whether the database has a table of that name.
   bool HasTable(const std::string& name);
   int64_t LastInsertRowid() const { return sqlite3_last_insert_rowid(handle_); }
+  // The rows that the last statement inserted, changed or deleted.
+  int64_t Changes() const { return sqlite3_changes64(handle_); }
 
   sqlite3* handle() const { return handle_; }
 

@@ -10,7 +10,8 @@
 //
 // A thread is woken only when it has something to do: a worker wakes the
 // calling thread only for the very result it waits for, and the calling
-// thread wakes the workers only when one of them waits for room. A pass over
+// thread wakes the workers waiting for room only once half the window is
+// free. A pass over
 // thousands of small files would otherwise spend much of its time switching
 // threads.
 //
@@ -36,11 +37,19 @@ unsigned DefaultJobs();
 // The State of a pass whose work keeps nothing between its inputs.
 struct NoState {};
 
+// Whether the calling thread works on inputs too, whenever the result it is
+// to hand on next is not there yet (`jobs` threads in all), or only hands
+// the results on (beside `jobs` helpers): for a pass whose hand-on is the
+// slower side, which then never waits for a piece of work of its own.
+enum class Caller { kWorksToo, kHandsOnOnly };
+
 template <class Result, class State = NoState, class Work, class Deliver>
-void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
+void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver,
+                  Caller caller = Caller::kWorksToo) {
   if (jobs == 0) jobs = 1;
   if (jobs > count) jobs = static_cast<unsigned>(count > 0 ? count : 1);
   const size_t window = 8 * static_cast<size_t>(jobs);
+  const bool caller_works = caller == Caller::kWorksToo;
 
   std::mutex mutex;
   std::condition_variable ready;  // the awaited result arrived, or the pass stops
@@ -96,15 +105,16 @@ void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
     // The calling thread is one of the `jobs`: it works on the next index
     // whenever the result it has to hand on next is not there yet.
     std::vector<std::jthread> pool;
-    pool.reserve(jobs - 1);
-    for (unsigned t = 1; t < jobs; ++t) pool.emplace_back(helper);
+    const unsigned helpers = caller_works ? jobs - 1 : jobs;
+    pool.reserve(helpers);
+    for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(helper);
     try {
       State state;
       std::unique_lock lock(mutex);
       while (delivered < count && !stop) {
         std::optional<Result>& slot = slots[delivered % window];
         if (!slot) {
-          if (next < count && next < delivered + window) {
+          if (caller_works && next < count && next < delivered + window) {
             run(lock, next++, state);
           } else {
             awaiting = true;
@@ -116,7 +126,11 @@ void ParallelPass(size_t count, unsigned jobs, Work work, Deliver deliver) {
         Result result = std::move(*slot);
         slot.reset();
         const size_t i = delivered++;
-        if (waiting_room > 0) room.notify_all();
+        // The helpers waiting for room are woken once half the window is
+        // free, together: when the hand-on is the slower side, waking one
+        // for every result handed on cost a wake-up (and, woken all at once,
+        // a wake-up of every helper) per result.
+        if (waiting_room > 0 && next + window / 2 <= delivered + window) room.notify_all();
         lock.unlock();
         deliver(i, std::move(result));
         lock.lock();

@@ -8,6 +8,7 @@
 // part of its entry; an SQLite error of a run is the failure of its cause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "index/index_database.hpp"
@@ -212,6 +213,48 @@ TEST_F(IndexFileTest, AnIndexOfSchemaOneGetsTodaysWordsTableOnItsNextRun) {
   }
 }
 
+// An index of schema 3 keeps its pictures in a table keyed by its primary
+// key. It is searched as it is, thumbnails and all; its next run gives it
+// the pictures table a new index has, keyed by an index of its own, with
+// every picture kept, and every search answers as before.
+TEST_F(IndexFileTest, AnIndexOfSchemaThreeGetsItsPicturesKeyedByAnIndexOnItsNextRun) {
+  ASSERT_TRUE(fixture::WriteFile(Tree() + "/b.iff", FurnitureFile({{"Birch Bench", 3, 1, 1, 9}})));
+  ASSERT_TRUE(Update({Tree()}, Db()).ok());
+  const std::string answer = Found(Db(), {});
+  ASSERT_NE(answer.find("Birch Bench"), std::string::npos);
+  ASSERT_EQ(answer.find(" - 0x0"), std::string::npos) << "an object without its thumbnail";
+  const auto query = [this](const std::string& sql) {
+    return index::Database(Db()).QueryText(sql);
+  };
+  const std::string table = query("SELECT sql FROM sqlite_schema WHERE name = 'pictures'");
+  const std::string pictures =
+      "SELECT group_concat(hex(hash) || hex(png)) FROM "
+      "(SELECT hash, png FROM pictures ORDER BY hash)";
+  const std::string stored = query(pictures);
+
+  Sql(Db(),
+      "PRAGMA user_version = 3;"
+      "CREATE TABLE kept AS SELECT * FROM pictures;"
+      "DROP TABLE pictures;"
+      "CREATE TABLE pictures(\n"
+      "  hash BLOB PRIMARY KEY,\n"
+      "  width INTEGER NOT NULL,\n"
+      "  height INTEGER NOT NULL,\n"
+      "  png BLOB NOT NULL\n"
+      ");"
+      "INSERT INTO pictures SELECT * FROM kept;"
+      "DROP TABLE kept;");
+  EXPECT_EQ(Found(Db(), {}), answer) << "the index of schema 3 as it is";
+
+  EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{0, 0, 0, 2, 0}));
+  EXPECT_EQ(query("PRAGMA user_version"), std::to_string(index::kSchemaVersion));
+  EXPECT_EQ(query("SELECT sql FROM sqlite_schema WHERE name = 'pictures'"), table);
+  EXPECT_EQ(query("SELECT count(*) FROM sqlite_schema WHERE name = 'pictures_by_hash'"), "1");
+  EXPECT_EQ(query(pictures), stored);
+  EXPECT_EQ(Found(Db(), {}), answer);
+  EXPECT_EQ(ReadFailure(Db()), "");
+}
+
 // Answers that a file with any bytes is indexed already.
 class EverythingIndexed : public index::IndexLookup {
  public:
@@ -278,6 +321,88 @@ TEST_F(IndexFileTest, AFileLeavingOutAPictureDroppedMeanwhileIsRefused) {
   ASSERT_TRUE(writer.Put(index::PrepareFile(b, *index::StampOf(b), none, Pictures())));
   writer.Commit();
   EXPECT_EQ(index::PicturePng(*db, nothing.known).value(), with_a.pictures.at(0).png);
+}
+
+// The writer holds a batch's full-text rows back once it takes a row out,
+// and writes them in order at the commit. Whatever one batch does (files
+// replaced, removed after being added or replaced in that batch, an id freed
+// and given again), every search then finds the objects as they are, and
+// only those: each name found by its own word, and every object by the word
+// they all share.
+TEST_F(IndexFileTest, EachBatchLeavesTheWordsOfTheObjectsItLeaves) {
+  const std::string a = Tree() + "/a.iff", b = Tree() + "/b.iff", c = Tree() + "/c.iff";
+  const auto write = [](const std::string& path, const std::string& name) {
+    ASSERT_TRUE(fixture::WriteFile(path, FurnitureFile({{name, 1, 1, 1, 1}})));
+  };
+  struct Step {
+    const std::string* path;  // Put of the file as written with `name`, or
+    const char* name;         // nullptr: Remove of the file
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> committed;  // one batch, committed first
+    std::vector<Step> batch;      // the batch under test
+    std::vector<const char*> found;
+  };
+  const Case cases[] = {
+      {"files added", {}, {{&a, "Alder"}, {&b, "Beech"}}, {"Alder", "Beech"}},
+      {"a file replaced, another added",
+       {{&a, "Alder"}},
+       {{&a, "Aspen"}, {&b, "Beech"}},
+       {"Aspen", "Beech"}},
+      {"files replaced in turn",
+       {{&a, "Alder"}, {&b, "Beech"}},
+       {{&b, "Birch"}, {&a, "Aspen"}},
+       {"Aspen", "Birch"}},
+      {"a file replaced, then removed",
+       {{&a, "Alder"}, {&b, "Beech"}},
+       {{&a, "Aspen"}, {&a, nullptr}},
+       {"Beech"}},
+      {"a file replaced twice", {{&a, "Alder"}}, {{&a, "Aspen"}, {&a, "Acacia"}}, {"Acacia"}},
+      {"the last ids freed and given again",
+       {{&a, "Alder"}, {&c, "Cedar"}},
+       {{&c, nullptr}, {&b, "Beech"}},
+       {"Alder", "Beech"}},
+      {"a file removed and added again",
+       {{&a, "Alder"}, {&b, "Beech"}},
+       {{&a, nullptr}, {&b, "Birch"}, {&a, "Aspen"}},
+       {"Aspen", "Birch"}},
+  };
+  const std::vector<std::string> every = {"Alder", "Aspen", "Acacia", "Beech", "Birch", "Cedar"};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    fs::remove(Db());
+    fs::remove(Db() + "-wal");
+    fs::remove(Db() + "-shm");
+    auto opened = index::OpenIndex(Db(), index::OpenMode::kWrite);
+    ASSERT_TRUE(opened.ok()) << opened.failure().message;
+    index::IndexWriter writer(*opened.value());
+    NothingIndexed nothing;
+    for (const auto* steps : {&t.committed, &t.batch}) {
+      for (const Step& step : *steps) {
+        if (step.name == nullptr) {
+          EXPECT_TRUE(writer.Remove(*step.path));
+          continue;
+        }
+        write(*step.path, step.name);
+        ASSERT_TRUE(writer.Put(
+            index::PrepareFile(*step.path, *index::StampOf(*step.path), nothing, Pictures())));
+      }
+      writer.Commit();
+    }
+    const std::string shared = Found(Db(), {"fine"});
+    EXPECT_EQ(static_cast<size_t>(std::count(shared.begin(), shared.end(), '\n')), t.found.size())
+        << shared;
+    for (const std::string& name : every) {
+      const bool expected = std::find(t.found.begin(), t.found.end(), name) != t.found.end();
+      const std::string found = Found(Db(), {name});
+      const size_t lines = static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
+      EXPECT_EQ(lines, expected ? 1u : 0u) << name << ": " << found;
+      if (expected) {
+        EXPECT_NE(found.find(" " + name + " "), std::string::npos) << found;
+      }
+    }
+  }
 }
 
 int64_t CountOf(index::Database& db, const std::string& query) {

@@ -266,6 +266,65 @@ TEST_F(IndexRunsTest, AStoppedRunIsCompletedByTheNext) {
   EXPECT_TRUE(HasNameIndex(folder_.path() + "/fresh.sqlite")) << "a first run left it without";
 }
 
+// Whether the index has the index `name` (its schema has a row of that name).
+bool HasIndex(const std::string& db, const std::string& name) {
+  index::Database handle(db);
+  index::Statement row(handle, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?");
+  row.Bind(1, name);
+  return row.Step();
+}
+
+// A first run knows the pictures and file contents it stored from memory,
+// and makes the indexes of those digests only at its end. Stopped at any
+// file, it leaves each picture that its objects show stored once (pictures
+// shared by files, a file copied under another name), and the next run,
+// which asks the index instead, takes over what it holds, makes the digest
+// indexes and leaves what a fresh index holds.
+TEST_F(IndexRunsTest, AFirstRunStoppedAnywhereKeepsEachPictureOnceAndTheNextCompletesIt) {
+  for (int i = 0; i < 6; ++i) {
+    const auto shared = static_cast<uint32_t>(i % 2);  // one of two pictures that files share
+    Put("f" + std::to_string(i) + ".iff",
+        FurnitureFile({{"Thing " + std::to_string(i), 1, 1, 1, shared},
+                       {"Own " + std::to_string(i), 2, 1, 1, static_cast<uint32_t>(100 + i)}}));
+  }
+  fs::copy_file(Tree() + "/f1.iff", Tree() + "/f1-copy.iff");
+  fs::copy_file(Tree() + "/f1.iff", Tree() + "/f4-copy.iff");
+  const std::string fresh = FreshDump();
+  const char* kDigestIndexes[] = {"files_by_content", "pictures_by_hash"};
+  const char* kWordMergesPaused =
+      "SELECT count(*) FROM object_words_config WHERE k = 'automerge' AND v = 0";
+  for (const size_t stop : {1, 2, 3, 5, 7}) {
+    SCOPED_TRACE("stopped after " + std::to_string(stop) + " files");
+    fs::remove(Db());
+    const auto stopped = Update({Tree()}, Db(), stop);
+    ASSERT_TRUE(stopped.ok()) << stopped.failure().message;
+    ASSERT_TRUE(stopped.value().stopped);
+    EXPECT_EQ(FilesHeld(Db()), static_cast<int64_t>(stop));
+    EXPECT_EQ(FirstValue(Db(), "SELECT count(*) - count(DISTINCT hash) FROM pictures"), "0")
+        << "a picture stored twice";
+    EXPECT_EQ(FirstValue(Db(),
+                         "SELECT count(*) FROM objects o WHERE o.picture_hash IS NOT NULL "
+                         "AND NOT EXISTS (SELECT 1 FROM pictures p "
+                         "WHERE p.hash = o.picture_hash)"),
+              "0")
+        << "an object shows a picture the index does not hold";
+    for (const char* name : kDigestIndexes) {
+      EXPECT_FALSE(HasIndex(Db(), name)) << name << " made before the first run's rows";
+    }
+    EXPECT_EQ(FirstValue(Db(), kWordMergesPaused), "1") << "a first run merged as it wrote";
+    EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{8 - stop, 0, 0, stop, 0}));
+    EXPECT_EQ(Dump(Db(), Tree()), fresh);
+    for (const char* name : kDigestIndexes) {
+      EXPECT_TRUE(HasIndex(Db(), name)) << name << " left out by the run after a stopped one";
+      EXPECT_TRUE(HasIndex(folder_.path() + "/fresh.sqlite", name)) << name << " left out";
+    }
+    for (const std::string& db : {Db(), folder_.path() + "/fresh.sqlite"}) {
+      EXPECT_EQ(FirstValue(db, kWordMergesPaused), "0")
+          << "the full-text index left unmerged by " << db;
+    }
+  }
+}
+
 TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
   for (int i = 0; i < 1500; ++i) {
     std::vector<Furniture> items;

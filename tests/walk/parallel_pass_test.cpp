@@ -216,6 +216,30 @@ TEST(ParallelPass, HelpersWaitingForRoomAreWokenWhenTheWindowMovesOn) {
   });
 }
 
+// A calling thread that only hands results on works on no input, whatever
+// the number of helpers, and every result still comes in input order.
+TEST(ParallelPass, ACallerThatOnlyHandsOnWorksOnNoInput) {
+  for (const unsigned jobs : {1u, 2u, 5u}) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<size_t> on_caller{0};
+    std::vector<size_t> order;
+    ParallelPass<int>(
+        150, jobs,
+        [&](size_t i) {
+          if (std::this_thread::get_id() == caller) ++on_caller;
+          return SlowSquare(i);
+        },
+        [&](size_t i, int result) {
+          EXPECT_EQ(result, static_cast<int>(i * i));
+          order.push_back(i);
+        },
+        Caller::kHandsOnOnly);
+    EXPECT_EQ(on_caller.load(), 0u) << jobs << " helpers";
+    ASSERT_EQ(order.size(), 150u);
+    for (size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], i) << jobs << " helpers";
+  }
+}
+
 // What a thread keeps from one input to the next: made on the thread that
 // uses it, and counting the inputs that thread worked on.
 struct ThreadState {
