@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/path_text.hpp"
 #include "index/index_paths.hpp"
 #include "index/index_writer.hpp"
 #include "index/indexed_file.hpp"
@@ -38,7 +39,7 @@ std::vector<std::string> AbsoluteRoots(const std::vector<std::string>& paths) {
 // Whether `path` names anything, a link that leads nowhere included.
 bool NameExists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+  return std::filesystem::exists(std::filesystem::symlink_status(PathFromText(path), ec));
 }
 
 // A file of the walk that has to be read: its place in the walk, and
