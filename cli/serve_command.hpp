@@ -33,17 +33,8 @@ struct ServeOptions {
 };
 
 // Serves until SIGINT or SIGTERM (on Windows, one of the console's events:
-// see ServeConsoleControl); prints the address to open on `out`.
+// see ServeConsoleControl in cli/serve_system.hpp); prints the address to open on `out`.
 int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err);
-
-#ifdef _WIN32
-// The console's control handler while RunServe serves (a PHANDLER_ROUTINE):
-// every event asks the server to end, as Ctrl+C does. For the console
-// window closed, a logoff and a shutdown, after which the system ends the
-// process once the handler returns, it returns only when the server has
-// ended (or 4 s have passed). Returns TRUE: the event is handled.
-int __stdcall ServeConsoleControl(unsigned long event);
-#endif
 
 // RunServe over the folder that `downloads` names, asked for on `err` and
 // read from `in` when it has to be (cli/serve_downloads.cpp).

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cli/serve_command.hpp"
+#include "cli/serve_system.hpp"
 #include "tests/cli/index_commands_fixture.hpp"
 #include "tests/serve/server_fixture.hpp"
 #include "tests/serve/test_sockets.hpp"
