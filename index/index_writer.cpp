@@ -214,16 +214,10 @@ void IndexWriter::WriteWords(Statement& write, const WordsRow& row) {
 void IndexWriter::WriteQueuedWords() {
   const auto by_id = [](const WordsRow& a, const WordsRow& b) { return a.id < b.id; };
   std::sort(words_to_drop_.begin(), words_to_drop_.end(), by_id);
-  std::sort(words_to_add_.begin(), words_to_add_.end(), by_id);  // in order already, as a rule
+  std::sort(words_to_add_.begin(), words_to_add_.end(), by_id);  // mostly in order already
   for (auto* queue : {&words_to_drop_, &words_to_add_}) {
     Statement& write = queue == &words_to_drop_ ? drop_words_ : add_words_;
-    for (const WordsRow& row : *queue) {
-      write.Reset();
-      write.Bind(1, row.id);
-      for (size_t k = 0; k < row.texts.size(); ++k)
-        write.Bind(static_cast<int>(k) + 2, row.texts[k]);
-      write.Run();
-    }
+    for (const WordsRow& row : *queue) WriteWords(write, row);
     queue->clear();
   }
 }
