@@ -33,7 +33,7 @@ std::string ProgramUserFolder(UserFolder) {
 #else
 std::string ProgramUserFolder(UserFolder kind) {
   const bool cache = kind == UserFolder::kCache;
-  // A relative XDG folder is to be ignored, as the base-folder rules say.
+  // A relative XDG folder is ignored: the XDG base folders are absolute.
   if (const char* named = std::getenv(cache ? "XDG_CACHE_HOME" : "XDG_CONFIG_HOME");
       named && *named == '/') {
     return std::string(named) + "/" + kProgram;
