@@ -21,6 +21,7 @@
 
 #include "base/path_text.hpp"
 #include "base/system_reason.hpp"
+#include "base/user_sid.hpp"
 
 namespace vellmora::index {
 
@@ -46,20 +47,12 @@ int StatusOf(const std::string& path, struct stat& st) {
 class OwnerOnly {
  public:
   OwnerOnly() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::string user(size, '\0');
-    LPWSTR sid = nullptr;
-    if (size != 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
-        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
-      const std::wstring sddl = L"D:P(A;OICI;FA;;;" + std::wstring(sid) + L")";
-      LocalFree(sid);
+    const std::wstring user = CurrentUserSid();
+    if (!user.empty()) {
+      const std::wstring sddl = L"D:P(A;OICI;FA;;;" + user + L")";
       ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
                                                            &descriptor_, nullptr);
     }
-    CloseHandle(token);
     attributes_.nLength = sizeof attributes_;
     attributes_.lpSecurityDescriptor = descriptor_;
     attributes_.bInheritHandle = FALSE;

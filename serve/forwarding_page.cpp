@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "base/path_text.hpp"
+#include "base/user_sid.hpp"
 #include "base/write_all.hpp"
 
 namespace vellmora::serve {
@@ -61,31 +61,12 @@ std::string SystemReason() {
   return "Windows error " + std::to_string(GetLastError());
 }
 
-// The user this process runs as, as a SID's text ("S-1-5-21-..."); empty
-// when the system does not say.
-std::wstring UserSid() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::vector<unsigned char> user(size);
-  std::wstring text;
-  wchar_t* sid = nullptr;
-  if (size != 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
-      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
-    text = sid;
-    LocalFree(sid);
-  }
-  CloseHandle(token);
-  return text;
-}
-
 // Creates `path` for the user alone: an access list of one entry, all
 // access for the user, and none taken from the folder (as mode 0600). A
 // file or link already there (left by an earlier process of the same id) is
 // removed first, never written through.
 PageFile CreatePrivate(const std::string& path) {
-  const std::wstring user = UserSid();
+  const std::wstring user = CurrentUserSid();
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (user.empty() ||
       !ConvertStringSecurityDescriptorToSecurityDescriptorW(
