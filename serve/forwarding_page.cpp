@@ -12,7 +12,6 @@
 #include <cerrno>
 #endif
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "base/path_text.hpp"
 #include "base/user_sid.hpp"
 #include "base/write_all.hpp"
+#include "index/index_paths.hpp"
 
 namespace vellmora::serve {
 
@@ -177,13 +177,9 @@ std::unique_ptr<ForwardingPage> ForwardingPage::Write(const std::string& address
 }
 
 std::string ForwardingPage::Url() const {
-#ifdef _WIN32
-  std::string url = "file:///" + path_;
-  std::replace(url.begin(), url.end(), '\\', '/');
-  return url;
-#else
-  return "file://" + path_;
-#endif
+  // Percent-encoded: a runtime or temporary folder may have a space, "#"
+  // or "%" in its name, which a browser would read as a URL's own.
+  return index::FileUri(path_);
 }
 
 ForwardingPage::~ForwardingPage() {

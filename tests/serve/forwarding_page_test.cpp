@@ -132,8 +132,11 @@ class RuntimeFolder {
 };
 
 TEST(ForwardingPage, IsTheUsersAloneForwardsToTheAddressAndGoesWithTheServer) {
-  TempFolder runtime;
-  const RuntimeFolder set(runtime.path().c_str());
+  TempFolder parent;
+  // A folder whose name a URL would read otherwise: its page's URL encodes it.
+  const std::string runtime_path = TextOfPath(PathFromText(parent.path()) / "run #1 %");
+  std::filesystem::create_directories(PathFromText(runtime_path));
+  const RuntimeFolder set(runtime_path.c_str());
   std::string error;
   std::string path;
   {
@@ -141,14 +144,11 @@ TEST(ForwardingPage, IsTheUsersAloneForwardsToTheAddressAndGoesWithTheServer) {
     ASSERT_TRUE(page) << error;
     path = page->path();
     EXPECT_TRUE(std::filesystem::equivalent(PathFromText(path).parent_path(),
-                                            PathFromText(runtime.path())));
-#ifdef _WIN32
-    std::string url = "file:///" + path;
-    std::replace(url.begin(), url.end(), '\\', '/');
-    EXPECT_EQ(page->Url(), url);
-#else
-    EXPECT_EQ(page->Url(), "file://" + path);
-#endif
+                                            PathFromText(runtime_path)));
+    const std::string url = page->Url();
+    EXPECT_TRUE(url.starts_with("file:///")) << url;
+    EXPECT_NE(url.find("/run%20%231%20%25/"), std::string::npos) << url;
+    EXPECT_EQ(url.find_first_of(" #\\"), std::string::npos) << url;
     if (KeepsAccessLists()) {
       EXPECT_TRUE(TheUsersAlone(path));
     }
