@@ -40,8 +40,8 @@ class ServeCommand : public ::testing::Test {
   ToolRun ServeAndOpen(const std::string& signal = "INT") {
     return RunTool("/usr/bin/env",
                    "PATH=" + Quoted(bin_.path()) + ":\"$PATH\" XDG_RUNTIME_DIR=" +
-                       Quoted(runtime_.path()) + " timeout --preserve-status -s " + signal +
-                       " 2 " + Quoted(VELLMORA_TOOL) + " serve --db " + Quoted(db_) + " --open",
+                       Quoted(runtime_.path()) + " timeout --preserve-status -s " + signal + " 2 " +
+                       Quoted(VELLMORA_TOOL) + " serve --db " + Quoted(db_) + " --open",
                    scratch_.path());
   }
 

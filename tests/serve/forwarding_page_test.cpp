@@ -143,8 +143,8 @@ TEST(ForwardingPage, IsTheUsersAloneForwardsToTheAddressAndGoesWithTheServer) {
     const auto page = serve::ForwardingPage::Write(kAddress, error);
     ASSERT_TRUE(page) << error;
     path = page->path();
-    EXPECT_TRUE(std::filesystem::equivalent(PathFromText(path).parent_path(),
-                                            PathFromText(runtime_path)));
+    EXPECT_TRUE(
+        std::filesystem::equivalent(PathFromText(path).parent_path(), PathFromText(runtime_path)));
     const std::string url = page->Url();
     EXPECT_TRUE(url.starts_with("file:///")) << url;
     EXPECT_NE(url.find("/run%20%231%20%25/"), std::string::npos) << url;
