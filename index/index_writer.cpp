@@ -161,7 +161,7 @@ bool IndexWriter::Put(const IndexedFile& file) {
   }
   if (file.same_as) {
     CopyObjects(*file.same_as, id);
-    QueueWordsOf(id, words_to_add_);
+    QueueWordsOf(id, WordsChange::kAdd);
   } else {
     InsertObjects(id, file);
   }
@@ -171,17 +171,17 @@ bool IndexWriter::Put(const IndexedFile& file) {
   return true;
 }
 
-void IndexWriter::QueueWordsOf(int64_t file_id, std::vector<WordsRow>& queue) {
+void IndexWriter::QueueWordsOf(int64_t file_id, WordsChange change) {
   const int columns = sqlite3_column_count(file_words_.handle());  // the id, then texts
   file_words_.Reset();
   file_words_.Bind(1, file_id);
   while (file_words_.Step()) {
     WordsRow row{file_words_.Int(0), {}};
     for (int c = 1; c < columns; ++c) row.texts.push_back(file_words_.Text(c));
-    if (&queue == &words_to_add_) {
+    if (change == WordsChange::kAdd) {
       AddWords(std::move(row));
     } else if (!DropQueuedAdd(row.id)) {
-      queue.push_back(std::move(row));
+      words_to_drop_.push_back(std::move(row));
     }
   }
   file_words_.Reset();
@@ -215,11 +215,10 @@ void IndexWriter::WriteQueuedWords() {
   const auto by_id = [](const WordsRow& a, const WordsRow& b) { return a.id < b.id; };
   std::sort(words_to_drop_.begin(), words_to_drop_.end(), by_id);
   std::sort(words_to_add_.begin(), words_to_add_.end(), by_id);  // mostly in order already
-  for (auto* queue : {&words_to_drop_, &words_to_add_}) {
-    Statement& write = queue == &words_to_drop_ ? drop_words_ : add_words_;
-    for (const WordsRow& row : *queue) WriteWords(write, row);
-    queue->clear();
-  }
+  for (const WordsRow& row : words_to_drop_) WriteWords(drop_words_, row);
+  for (const WordsRow& row : words_to_add_) WriteWords(add_words_, row);
+  words_to_drop_.clear();
+  words_to_add_.clear();
 }
 
 bool IndexWriter::HoldsFile(int64_t id) {
@@ -251,7 +250,7 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
   while (pictures.Step()) {
     if (const auto digest = ReadDigest(pictures, 0)) shown.push_back(*digest);
   }
-  QueueWordsOf(file_id, words_to_drop_);
+  QueueWordsOf(file_id, WordsChange::kDrop);
   Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
   remove.Bind(1, file_id);
   remove.Run();

@@ -100,9 +100,11 @@ class IndexWriter {
     int64_t id;
     std::vector<std::string> texts;  // as kAddWordsRow's parameters after the id
   };
-  // Queues the full-text rows of the objects of file `file_id` (to take out
-  // a row added in this batch is to leave it unwritten).
-  void QueueWordsOf(int64_t file_id, std::vector<WordsRow>& queue);
+  // Queues the full-text rows of the objects of file `file_id` to be added,
+  // or to be taken out (to take out a row added in this batch is to leave
+  // it unwritten).
+  enum class WordsChange { kAdd, kDrop };
+  void QueueWordsOf(int64_t file_id, WordsChange change);
   bool DropQueuedAdd(int64_t id);
   void AddWords(WordsRow row);
   void WriteWords(Statement& write, const WordsRow& row);
