@@ -4,7 +4,6 @@
 
 #include "base/build_info.hpp"
 #include "base/console_text.hpp"
-#include "cli/allocator.hpp"
 #include "cli/commands.hpp"
 #include "cli/exit_status.hpp"
 #ifdef VELLMORA_WITH_INDEX
@@ -44,7 +43,6 @@ constexpr const char* kExamples =
 }  // namespace
 
 int main(int argc, char** argv) {
-  vellmora::cli::TuneAllocator();
   vellmora::KeepDecoderMessagesOffStderr();
   vellmora::ShowUtf8OnConsole();
   CLI::App app{"Reads life-simulation object files, as the Vellmora Viewer shows them.",
