@@ -431,10 +431,17 @@ namespace {
 // FTS5's default, as its documentation gives it.
 constexpr int kWordMerges = 4;
 
+// The segments a level of the full-text index holds before FTS5 merges them
+// whatever the merging setting (its default is 16).
+constexpr int kWordSegmentsPerLevel = 64;
+
 }  // namespace
 
 void PauseWordMerges(Database& db) {
   db.Exec("INSERT INTO object_words(object_words, rank) VALUES('automerge', 0)");
+  Statement bound(db, "INSERT INTO object_words(object_words, rank) VALUES('crisismerge', ?)");
+  bound.Bind(1, kWordSegmentsPerLevel);
+  bound.Run();
 }
 
 void ResumeWordMerges(Database& db) {

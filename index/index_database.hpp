@@ -77,8 +77,14 @@ void MakeNameIndex(Database& db);
 // a little of its segments at every one; a first run, which writes every
 // word of the collection, leaves its segments unmerged but for FTS5's own
 // bound on their number per level (crisismerge), which made it a twentieth
-// quicker on 100,000 files with searches as quick after. A run's end turns
-// the merging back on (after a stopped first run, the next run's end).
+// quicker on 100,000 files with searches as quick after. It also raises that
+// bound from 16 to 64 segments, which a first run of 100,000 files then
+// never reaches: a twelfth quicker again, with searches as quick. The bound
+// stays the index's: lowered again, the next run's first write merged every
+// segment of the first run at once (a second more on 100,000 files), where
+// the merging turned back on merges them a little at each later run. A run's
+// end turns the merging back on (after a stopped first run, the next run's
+// end).
 void PauseWordMerges(Database& db);
 void ResumeWordMerges(Database& db);
 
