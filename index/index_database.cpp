@@ -277,6 +277,24 @@ std::string ImmutableUri(const std::string& path) {
 
 namespace {
 
+// How long a connection waits for another's lock before it gives up.
+constexpr int kBusyMs = 10000;
+
+// A writer's cache of 1 MiB: a run's writes are as quick as with SQLite's
+// 2 MiB, and the memory of a run over a large collection then stays near
+// that of a small one.
+constexpr int kWriterCacheKiB = 1024;
+
+// The cache of a first run that journals in place: a quarter second's
+// batch of writes (about 24 MiB on 100,000 files) fits in it, so that the
+// run takes the file to itself only to commit, not whenever its cache is
+// full, and readers wait no longer than a commit.
+constexpr int kInPlaceCacheKiB = 48 * 1024;
+
+void SetCache(Database& db, int kib) {
+  db.Exec("PRAGMA cache_size = -" + std::to_string(kib));
+}
+
 // SQLite's count of the memory it holds, which takes one lock of the whole
 // process for every allocation, turned off before SQLite starts: the web
 // app's threads waited on that lock. Nothing here reads the count. When
@@ -296,12 +314,12 @@ std::unique_ptr<Database> Connect(const std::string& path, OpenMode mode, bool c
   // each to one request), so SQLite need not lock it on every call: in the
   // web app's threads those locks were a third of a broad search's time.
   auto db =
-      std::make_unique<Database>(path, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, 10000);
+      std::make_unique<Database>(path, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, kBusyMs);
   RunNothingOfTheFile(db->handle());
   if (mode == OpenMode::kRead && !OpensAsItIs(*db) && !HasLog(path)) {
     db = std::make_unique<Database>(
         ImmutableUri(path), flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
-        10000);
+        kBusyMs);
     RunNothingOfTheFile(db->handle());
   }
   if (created) {
@@ -314,10 +332,7 @@ std::unique_ptr<Database> Connect(const std::string& path, OpenMode mode, bool c
   if (mode != OpenMode::kRead) {
     db->Exec("PRAGMA journal_mode = WAL");
     db->Exec("PRAGMA synchronous = NORMAL");
-    // A writer's cache of 1 MiB: a run's writes are as quick as with
-    // SQLite's 2 MiB, and the memory of a run over a large collection then
-    // stays near that of a small one.
-    db->Exec("PRAGMA cache_size = -1024");
+    SetCache(*db, kWriterCacheKiB);
   }
   db->Exec("PRAGMA foreign_keys = ON");
   AddMatchReader(*db);
@@ -452,6 +467,32 @@ void ResumeWordMerges(Database& db) {
   Statement resume(db, "INSERT INTO object_words(object_words, rank) VALUES('automerge', ?)");
   resume.Bind(1, kWordMerges);
   resume.Run();
+}
+
+bool JournalInPlace(Database& db) {
+  // Tried without waiting: a reader waiting for it would wait for the
+  // whole run.
+  sqlite3_busy_timeout(db.handle(), 0);
+  bool in_place = false;
+  try {
+    in_place = db.QueryText("PRAGMA journal_mode = TRUNCATE") == "truncate";
+  } catch (const SqliteError& e) {
+    if ((e.code() & 0xFF) != SQLITE_BUSY) throw;
+  }
+  sqlite3_busy_timeout(db.handle(), kBusyMs);
+  if (!in_place) return false;
+  db.Exec("PRAGMA synchronous = FULL");
+  SetCache(db, kInPlaceCacheKiB);
+  return true;
+}
+
+void SmallWriterCache(Database& db) {
+  SetCache(db, kWriterCacheKiB);
+}
+
+void JournalInLog(Database& db) {
+  db.Exec("PRAGMA journal_mode = WAL");
+  db.Exec("PRAGMA synchronous = NORMAL");
 }
 
 void DropDigestIndexes(Database& db) {

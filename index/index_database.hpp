@@ -88,6 +88,25 @@ void MakeNameIndex(Database& db);
 void PauseWordMerges(Database& db);
 void ResumeWordMerges(Database& db);
 
+// How a run journals what it writes. A connection opened to write keeps a
+// log (WAL), whose readers never wait for the writer. A first run adds
+// nearly every page it writes at the end of the file, which a rollback
+// journal need not copy at all, where the log has each page written twice
+// (into the log, then read back and written into the file at each
+// checkpoint): JournalInPlace switches such a run to a rollback journal,
+// each commit synced in full, with a cache that holds a batch's writes so
+// that readers wait for commits only; a first index of 100,000 files is an
+// eighth quicker. It is tried without waiting and refused (false) while
+// another connection has the index open, such as the web app's, whose
+// readers then keep the log. Outside a transaction; SmallWriterCache gives
+// the cache back before the run's indexes are made (their sorts are quicker
+// with the small one), and JournalInLog, outside a transaction too, goes
+// back to the log at the run's end (after a stopped run, the next writer's
+// open does).
+bool JournalInPlace(Database& db);
+void SmallWriterCache(Database& db);
+void JournalInLog(Database& db);
+
 // The indexes by digest: of files by their content's (by which a file with
 // the bytes of one indexed already takes its rows), and of pictures by
 // their pixels' (which keeps each picture once). As with the name index, a

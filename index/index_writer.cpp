@@ -99,6 +99,9 @@ void IndexWriter::Start() {
                    "SELECT EXISTS (SELECT 1 FROM files) OR "
                    "EXISTS (SELECT 1 FROM pictures)") == 0;
   if (first_run_) {
+    Commit();  // the plan's lookups: the journal changes between transactions
+    in_place_ = JournalInPlace(db_);
+    OpenBatch();
     DropNameIndex(db_);
     DropDigestIndexes(db_);
     PauseWordMerges(db_);
@@ -114,6 +117,7 @@ StoredKeys* IndexWriter::FirstRunKeys() {
 
 void IndexWriter::Finish() {
   OpenBatch();
+  if (in_place_) SmallWriterCache(db_);
   // The indexes a first run makes here sort every key of the collection:
   // SQLite sorts with helper threads of its own when allowed (a third less
   // time for a million objects' keys), in the cache's memory each.
@@ -124,6 +128,8 @@ void IndexWriter::Finish() {
   db_.Exec("PRAGMA threads = 0");
   ResumeWordMerges(db_);
   Commit();
+  if (in_place_) JournalInLog(db_);
+  in_place_ = false;
 }
 
 void IndexWriter::Commit() {

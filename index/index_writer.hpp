@@ -51,10 +51,11 @@ class IndexWriter {
   void AddRoot(const std::string& root);
   // Takes `root` out of those roots.
   void RemoveRoot(const std::string& root);
-  // Before a run's first write: on an index of no files, drops the name and
-  // digest indexes until Finish makes them again (see DropNameIndex and
-  // DropDigestIndexes); on any other, makes the digest indexes that a run
-  // stopped part way left out.
+  // Before a run's first write: on an index of no files, journals in place
+  // where it can (JournalInPlace) and drops the name and digest indexes
+  // until Finish makes them again (see DropNameIndex and DropDigestIndexes);
+  // on any other, makes the digest indexes that a run stopped part way left
+  // out.
   void Start();
   // After Start: on a run that began on an index of no files, the keys of
   // what it has stored, which answer the workers' lookups; null otherwise
@@ -64,7 +65,7 @@ class IndexWriter {
   // writer goes.
   void Commit();
   // A whole run's end: makes the digest, name and picture indexes where
-  // they are missing, and commits.
+  // they are missing, commits, and goes back to the log.
   void Finish();
 
  private:
@@ -113,6 +114,7 @@ class IndexWriter {
   Database& db_;
   bool picture_index_made_ = false;  // this run has made sure of it
   bool first_run_ = false;           // begun on an index of no files
+  bool in_place_ = false;            // journaled in place until Finish (JournalInPlace)
   StoredKeys keys_;                  // what it has stored, when it is
   std::optional<Transaction> batch_;
   std::chrono::steady_clock::time_point batch_opened_;

@@ -41,8 +41,13 @@ std::string Dump(const std::string& db, const std::string& root) {
   for (const char* word : {"oak", "pine", "birch", "maple", "brass", "elm", "good", "table", "t"}) {
     text += std::string("words ") + word + ":\n" + Found(db, {word});
   }
-  for (size_t at = 0; (at = text.find(root, at)) != std::string::npos;) text.erase(at, root.size());
-  return text;
+  // In one pass: erasing each place in turn took minutes on a large tree.
+  std::string cut;
+  size_t from = 0;
+  for (size_t at; (at = text.find(root, from)) != std::string::npos; from = at + root.size()) {
+    cut.append(text, from, at - from);
+  }
+  return cut.append(text, from);
 }
 
 // The first column of the first row `sql` gives on the index, read only;
@@ -321,12 +326,45 @@ TEST_F(IndexRunsTest, AFirstRunStoppedAnywhereKeepsEachPictureOnceAndTheNextComp
     for (const std::string& db : {Db(), folder_.path() + "/fresh.sqlite"}) {
       EXPECT_EQ(FirstValue(db, kWordMergesPaused), "0")
           << "the full-text index left unmerged by " << db;
+      // Readers never wait for the next writer: the run's end, or the next
+      // run's, went back to the log from the first run's journal.
+      EXPECT_EQ(FirstValue(db, "PRAGMA journal_mode"), "wal") << db;
+      EXPECT_FALSE(fs::exists(db + "-journal")) << db;
     }
   }
 }
 
+// A first run journals in place only with the index to itself. Another
+// connection holding it open (the web app's readers do) keeps it in the
+// log, without waiting for that connection, and the run writes all the
+// same.
+TEST_F(IndexRunsTest, AFirstRunBesideAnOpenReaderWritesInTheLogWithoutWaiting) {
+  fs::create_directories(Tree());
+  ASSERT_TRUE(Update({Tree()}, Db()).ok());  // an index of no files yet
+  for (int i = 0; i < 4; ++i) {
+    Put("f" + std::to_string(i) + ".iff",
+        FurnitureFile({{"Thing " + std::to_string(i), 1, 1, 1, static_cast<uint32_t>(i)}}));
+  }
+  index::Database reader(Db());
+  EXPECT_EQ(reader.QueryText("PRAGMA journal_mode"), "wal");
+  index::Statement held(reader, "SELECT count(*) FROM files");
+  ASSERT_TRUE(held.Step());
+  held.Reset();  // between reads, as an idle pooled connection is
+
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{4, 0, 0, 0, 0}));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+      << "the run waited for the reader's lock";
+  EXPECT_EQ(reader.QueryText("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(reader.QueryInt("SELECT count(*) FROM files"), 4);
+  EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
+}
+
 TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
-  for (int i = 0; i < 1500; ++i) {
+  // Enough files for the run to outlast its first commit, a quarter second
+  // in, on one reading thread.
+  constexpr int kFiles = 5000;
+  for (int i = 0; i < kFiles; ++i) {
     std::vector<Furniture> items;
     for (int k = 0; k < 12; ++k) {
       items.push_back({"Item " + std::to_string(i) + "." + std::to_string(k), 1, 1, 1,
@@ -355,7 +393,7 @@ TEST_F(IndexRunsTest, ARunKilledPartWayIsCompletedByTheNext) {
 
   const index::UpdateCounts next = CountsOf(Update({Tree()}, Db()));
   EXPECT_GT(next.unchanged, 0u) << "the killed run wrote nothing";
-  EXPECT_EQ(next.added + next.unchanged, 1500u);
+  EXPECT_EQ(next.added + next.unchanged, static_cast<size_t>(kFiles));
   EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
   EXPECT_TRUE(HasNameIndex(Db())) << "the run after a killed first run left it without";
 }
