@@ -29,8 +29,23 @@ struct Expected {
   int index = 0;
   bool fine = false;    // its description has the word "fine"
   bool rare = false;    // and "rare"
-  bool twelve = false;  // its number begins with 12 (12, 120 to 129)
+  bool twelve = false;  // its number begins with 12 (12, 120 to 129), or a word of its path
 };
+
+// Whether a word of `path` (its runs of letters and digits) begins with
+// `prefix`: a search matches the words of an object's path too, and the
+// temporary folder's name holds a random number.
+bool PathWordBegins(const std::string& path, const std::string& prefix) {
+  for (size_t at = 0; at < path.size();) {
+    if (!std::isalnum(static_cast<unsigned char>(path[at]))) {
+      ++at;
+      continue;
+    }
+    if (path.compare(at, prefix.size(), prefix) == 0) return true;
+    while (at < path.size() && std::isalnum(static_cast<unsigned char>(path[at]))) ++at;
+  }
+  return false;
+}
 
 std::string Folded(const std::string& text) {
   std::string folded = text;
@@ -105,7 +120,10 @@ class SearchPlansTest : public ::testing::Test {
         // "thing" begins two words of the index, "thing" and "thingy".
         f.desc = rare ? "A fine rare thing." : fine ? "A fine thing." : "A plain thingy.";
         items.push_back(f);
-        const bool twelve = std::to_string(number).starts_with("12");
+        // "12" began the number of the temporary folder in one run (121106230),
+        // which every object's path holds.
+        const bool twelve = std::to_string(number).starts_with("12") ||
+                            PathWordBegins(AsIndexed(tree + "/" + file), "12");
         objects_->push_back(
             {f.name, f.price, f.room, f.type, AsIndexed(tree + "/" + file), i, fine, rare, twelve});
       }
