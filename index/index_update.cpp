@@ -28,6 +28,11 @@ class NoLookup : public IndexLookup {
 // Ends the pass early, as a killed run would.
 struct StopRun {};
 
+// The files a thread of the plan takes the stamps of at a time: few enough
+// that the blocks waiting to be sorted stay small, many enough that handing
+// them on costs nothing beside the stamps.
+constexpr size_t kStampBlock = 512;
+
 // The roots as the index keeps paths (RootPath), so that a later run from
 // another folder names the same files.
 std::vector<std::string> AbsoluteRoots(const std::vector<std::string>& paths) {
@@ -83,29 +88,49 @@ class UpdateRun {
   }
 
  private:
-  // Sorts the walk into files as indexed and files to read.
+  // Sorts the walk into files as indexed and files to read. The files'
+  // stamps are taken on the run's threads, a block of files at a time, and
+  // sorted on this one, which alone looks in the index: on one thread the
+  // stamps took over half of an unchanged run over 100,000 files.
   std::vector<Pending> Plan(const walk::FolderWalk& walk) {
     std::vector<Pending> pending;
     vanished_.assign(walk.files.size(), false);
-    for (size_t i = 0; i < walk.files.size(); ++i) {
-      const std::string path = walk.files[i];
-      const std::optional<FileStamp> stamp = StampOf(path);
-      if (!stamp && !NameExists(path)) {
-        vanished_[i] = true;  // gone since the walk: it leaves with the others
-        continue;
-      }
-      // A name that cannot be followed (a broken link, a link to itself) is
-      // read like any file: it fails to open, and is counted and kept so.
-      const std::optional<StoredFile> stored = writer_.Find(path);
-      if (stamp && stored && stored->stamp == *stamp && stored->status != Outcome::kCannotOpen) {
-        ++counts_.unchanged;
-        Judge(path, *stored);
-        continue;
-      }
-      pending.push_back({static_cast<uint32_t>(i), stored.has_value(),
-                         stored && stored->status == Outcome::kCannotOpen});
-    }
+    const size_t blocks = (walk.files.size() + kStampBlock - 1) / kStampBlock;
+    walk::ParallelPass<std::vector<std::optional<FileStamp>>>(
+        blocks, options_.jobs,
+        [&](size_t block) {
+          std::vector<std::optional<FileStamp>> stamps;
+          const size_t end = std::min(walk.files.size(), (block + 1) * kStampBlock);
+          for (size_t i = block * kStampBlock; i < end; ++i)
+            stamps.push_back(StampOf(walk.files[i]));
+          return stamps;
+        },
+        [&](size_t block, std::vector<std::optional<FileStamp>> stamps) {
+          for (size_t k = 0; k < stamps.size(); ++k) {
+            PlanFile(walk, block * kStampBlock + k, stamps[k], pending);
+          }
+        });
     return pending;
+  }
+
+  // Sorts the file at `i` of the walk, of the stamp `stamp`.
+  void PlanFile(const walk::FolderWalk& walk, size_t i, const std::optional<FileStamp>& stamp,
+                std::vector<Pending>& pending) {
+    const std::string path = walk.files[i];
+    if (!stamp && !NameExists(path)) {
+      vanished_[i] = true;  // gone since the walk: it leaves with the others
+      return;
+    }
+    // A name that cannot be followed (a broken link, a link to itself) is
+    // read like any file: it fails to open, and is counted and kept so.
+    const std::optional<StoredFile> stored = writer_.Find(path);
+    if (stamp && stored && stored->stamp == *stamp && stored->status != Outcome::kCannotOpen) {
+      ++counts_.unchanged;
+      Judge(path, *stored);
+      return;
+    }
+    pending.push_back({static_cast<uint32_t>(i), stored.has_value(),
+                       stored && stored->status == Outcome::kCannotOpen});
   }
 
   bool ReadChanged(const walk::FolderWalk& walk, const std::vector<Pending>& pending) {
