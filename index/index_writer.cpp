@@ -60,7 +60,14 @@ IndexWriter::IndexWriter(Database& db)
       held_(db, "SELECT 1 FROM pictures WHERE hash = ?"),
       file_words_(db, ObjectStatement(ObjectSql::kFileWords)),
       add_words_(db, ObjectStatement(ObjectSql::kAddWordsRow)),
-      drop_words_(db, ObjectStatement(ObjectSql::kDropWordsRow)) {}
+      drop_words_(db, ObjectStatement(ObjectSql::kDropWordsRow)),
+      shown_pictures_(db,
+                      "SELECT DISTINCT picture_hash FROM objects "
+                      "WHERE file_id = ? AND picture_hash IS NOT NULL"),
+      remove_file_(db, "DELETE FROM files WHERE id = ?"),  // objects go with it
+      drop_unshown_(db,
+                    "DELETE FROM pictures WHERE hash = ?1 "
+                    "AND NOT EXISTS (SELECT 1 FROM objects WHERE picture_hash = ?1)") {}
 
 std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   // Within the batch, so that the lookups of a run's plan share one read
@@ -249,17 +256,17 @@ IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
     }
   }
   Pictures shown;
-  Statement pictures(db_,
-                     "SELECT DISTINCT picture_hash FROM objects "
-                     "WHERE file_id = ? AND picture_hash IS NOT NULL");
+  Statement& pictures = shown_pictures_;
+  pictures.Reset();
   pictures.Bind(1, file_id);
   while (pictures.Step()) {
     if (const auto digest = ReadDigest(pictures, 0)) shown.push_back(*digest);
   }
+  pictures.Reset();
   QueueWordsOf(file_id, WordsChange::kDrop);
-  Statement remove(db_, "DELETE FROM files WHERE id = ?");  // objects go with it
-  remove.Bind(1, file_id);
-  remove.Run();
+  remove_file_.Reset();
+  remove_file_.Bind(1, file_id);
+  remove_file_.Run();
   return shown;
 }
 
@@ -280,10 +287,7 @@ bool IndexWriter::HoldsPicturesLeftOut(const IndexedFile& file) {
 }
 
 void IndexWriter::DropUnshown(const Pictures& pictures) {
-  if (pictures.empty()) return;  // nothing to prepare a statement for
-  Statement drop(db_,
-                 "DELETE FROM pictures WHERE hash = ?1 "
-                 "AND NOT EXISTS (SELECT 1 FROM objects WHERE picture_hash = ?1)");
+  Statement& drop = drop_unshown_;
   for (const Sha256Digest& hash : pictures) {
     drop.Reset();
     BindDigest(drop, 1, hash);

@@ -128,6 +128,9 @@ class IndexWriter {
   Statement file_words_;
   Statement add_words_;
   Statement drop_words_;
+  Statement shown_pictures_;  // of a file's objects, before it is taken out
+  Statement remove_file_;
+  Statement drop_unshown_;  // a picture no object shows any more
   std::vector<WordsRow> words_to_drop_;
   std::vector<WordsRow> words_to_add_;
 };
