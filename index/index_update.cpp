@@ -66,7 +66,7 @@ class UpdateRun {
   // roots that are `gone` with their files; false when the run was stopped.
   bool Update(const walk::FolderWalk& walk, const std::vector<std::string>& roots,
               const std::vector<std::string>& gone) {
-    const std::vector<Pending> pending = Plan(walk);
+    const std::vector<Pending> pending = Plan(walk, roots.size());
     step_.walked = walk.files.size();
     step_.to_read = pending.size();
     Tell(0);
@@ -92,9 +92,16 @@ class UpdateRun {
   // stamps are taken on the run's threads, a block of files at a time, and
   // sorted on this one, which alone looks in the index: on one thread the
   // stamps took over half of an unchanged run over 100,000 files.
-  std::vector<Pending> Plan(const walk::FolderWalk& walk) {
+  // With one root, the index's entries under it are walked in the walk's
+  // order; several roots may lie apart, with the entries of others between
+  // them, and each of their files is looked up.
+  std::vector<Pending> Plan(const walk::FolderWalk& walk, size_t roots) {
     std::vector<Pending> pending;
     vanished_.assign(walk.files.size(), false);
+    std::optional<IndexWriter::EntriesInOrder> in_order;
+    if (roots == 1 && !walk.files.empty()) {
+      in_order.emplace(writer_, walk.files[0], walk.files[walk.files.size() - 1]);
+    }
     const size_t blocks = (walk.files.size() + kStampBlock - 1) / kStampBlock;
     walk::ParallelPass<std::vector<std::optional<FileStamp>>>(
         blocks, options_.jobs,
@@ -107,7 +114,7 @@ class UpdateRun {
         },
         [&](size_t block, std::vector<std::optional<FileStamp>> stamps) {
           for (size_t k = 0; k < stamps.size(); ++k) {
-            PlanFile(walk, block * kStampBlock + k, stamps[k], pending);
+            PlanFile(walk, block * kStampBlock + k, stamps[k], in_order, pending);
           }
         });
     return pending;
@@ -115,6 +122,7 @@ class UpdateRun {
 
   // Sorts the file at `i` of the walk, of the stamp `stamp`.
   void PlanFile(const walk::FolderWalk& walk, size_t i, const std::optional<FileStamp>& stamp,
+                std::optional<IndexWriter::EntriesInOrder>& in_order,
                 std::vector<Pending>& pending) {
     const std::string path = walk.files[i];
     if (!stamp && !NameExists(path)) {
@@ -123,7 +131,7 @@ class UpdateRun {
     }
     // A name that cannot be followed (a broken link, a link to itself) is
     // read like any file: it fails to open, and is counted and kept so.
-    const std::optional<StoredFile> stored = writer_.Find(path);
+    const std::optional<StoredFile> stored = in_order ? in_order->Find(path) : writer_.Find(path);
     if (stamp && stored && stored->stamp == *stamp && stored->status != Outcome::kCannotOpen) {
       ++counts_.unchanged;
       Judge(path, *stored);

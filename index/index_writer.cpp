@@ -42,6 +42,17 @@ class FileUpdate {
   bool done_ = false;
 };
 
+// The entry that `s`'s row gives from column `at` on: id, size, mtime_ns,
+// device, inode, status and error.
+StoredFile StoredAt(Statement& s, int at) {
+  StoredFile stored;
+  stored.id = s.Int(at);
+  stored.stamp = {s.Int(at + 1), s.Int(at + 2), s.Int(at + 3), s.Int(at + 4)};
+  stored.status = OutcomeNamed(s.Text(at + 5));
+  stored.error = s.Text(at + 6);
+  return stored;
+}
+
 }  // namespace
 
 IndexWriter::IndexWriter(Database& db)
@@ -79,13 +90,39 @@ std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
     find_.Reset();
     return std::nullopt;
   }
-  StoredFile stored;
-  stored.id = find_.Int(0);
-  stored.stamp = {find_.Int(1), find_.Int(2), find_.Int(3), find_.Int(4)};
-  stored.status = OutcomeNamed(find_.Text(5));
-  stored.error = find_.Text(6);
+  StoredFile stored = StoredAt(find_, 0);
   find_.Reset();  // its read ends here, as the lookups' do
   return stored;
+}
+
+IndexWriter::EntriesInOrder::EntriesInOrder(IndexWriter& writer, const std::string& first,
+                                            const std::string& last)
+    : select_(writer.InBatch(),
+              "SELECT path, id, size, mtime_ns, device, inode, status, error FROM files "
+              "WHERE path >= ? AND path <= ? ORDER BY path") {
+  select_.Bind(1, first);
+  select_.Bind(2, last);
+  Next();
+}
+
+void IndexWriter::EntriesInOrder::Next() {
+  if (select_.Step()) {
+    next_.emplace(select_.Text(0), StoredAt(select_, 1));
+  } else {
+    next_.reset();
+    select_.Reset();
+  }
+}
+
+std::optional<StoredFile> IndexWriter::EntriesInOrder::Find(const std::string& path) {
+  while (next_ && next_->first < path) Next();
+  if (next_ && next_->first == path) return next_->second;
+  return std::nullopt;
+}
+
+Database& IndexWriter::InBatch() {
+  OpenBatch();
+  return db_;
 }
 
 void IndexWriter::OpenBatch() {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/outcome.hpp"
@@ -36,6 +37,22 @@ class IndexWriter {
   explicit IndexWriter(Database& db);
 
   std::optional<StoredFile> Find(const std::string& path);
+  // The entries whose paths lie from `first` to `last` (both included), met
+  // in the byte order of their paths: for a plan that looks up the files of
+  // one root, all in that order, a walk through the index in place of a
+  // search for each. Within the batch, as Find.
+  class EntriesInOrder {
+   public:
+    EntriesInOrder(IndexWriter& writer, const std::string& first, const std::string& last);
+    // The entry of `path`, which comes after the path asked for before.
+    std::optional<StoredFile> Find(const std::string& path);
+
+   private:
+    void Next();
+
+    Statement select_;
+    std::optional<std::pair<std::string, StoredFile>> next_;  // none past `last`
+  };
   // Replaces the entry of `file.path` (or adds one) with `file`. False, with
   // nothing written, when `file` takes the rows of a file whose entry has
   // gone since, or leaves out a picture that the index held when the worker
@@ -72,6 +89,7 @@ class IndexWriter {
   static constexpr std::chrono::milliseconds kBatchTime{250};
 
   void OpenBatch();
+  Database& InBatch();  // the connection, once the batch is open
   void CommitIfDue();
   // Whether the index holds the file entry `id`.
   bool HoldsFile(int64_t id);
