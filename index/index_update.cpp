@@ -92,9 +92,10 @@ class UpdateRun {
   // stamps are taken on the run's threads, a block of files at a time, and
   // sorted on this one, which alone looks in the index: on one thread the
   // stamps took over half of an unchanged run over 100,000 files.
+  //
   // With one root, the index's entries under it are walked in the walk's
-  // order; several roots may lie apart, with the entries of others between
-  // them, and each of their files is looked up.
+  // order. Several roots may lie apart, with the entries of other roots
+  // between them: each of their files is looked up.
   std::vector<Pending> Plan(const walk::FolderWalk& walk, size_t roots) {
     std::vector<Pending> pending;
     vanished_.assign(walk.files.size(), false);
@@ -108,8 +109,9 @@ class UpdateRun {
         [&](size_t block) {
           std::vector<std::optional<FileStamp>> stamps;
           const size_t end = std::min(walk.files.size(), (block + 1) * kStampBlock);
-          for (size_t i = block * kStampBlock; i < end; ++i)
+          for (size_t i = block * kStampBlock; i < end; ++i) {
             stamps.push_back(StampOf(walk.files[i]));
+          }
           return stamps;
         },
         [&](size_t block, std::vector<std::optional<FileStamp>> stamps) {
