@@ -491,8 +491,14 @@ void SmallWriterCache(Database& db) {
 }
 
 void JournalInLog(Database& db) {
-  db.Exec("PRAGMA journal_mode = WAL");
   db.Exec("PRAGMA synchronous = NORMAL");
+  try {
+    db.Exec("PRAGMA journal_mode = WAL");
+  } catch (const SqliteError& e) {
+    // A reader that held the file past the wait: the run's writes are all
+    // committed, and the next writer's open goes back to the log.
+    if ((e.code() & 0xFF) != SQLITE_BUSY) throw;
+  }
 }
 
 void DropDigestIndexes(Database& db) {
