@@ -194,15 +194,15 @@ class UpdateRun {
   }
 
   void Store(IndexedFile& file, const Pending& pending, const walk::FolderWalk& walk) {
-    if (!writer_.Put(file)) {
+    std::optional<StoredFile> written = writer_.Put(file);
+    if (!written) {
       // The file with the same bytes was replaced meanwhile: read this one.
       NoLookup none;
       walk::FileOpener opener;
       file = ReadWalked(opener, walk, pending.file, none);
-      writer_.Put(file);
+      written = writer_.Put(file);
     }
-    const StoredFile stored =
-        writer_.Find(file.path).value_or(StoredFile{0, {}, Outcome::kFailed, {}});
+    const StoredFile stored = written.value_or(StoredFile{0, {}, Outcome::kFailed, {}});
     const Outcome status = stored.status;
     // A file that still cannot be opened is tried on every run, and is
     // unchanged as long as it stays so.

@@ -12,9 +12,10 @@ namespace vellmora::index {
 
 namespace {
 
-void BindOptional(Statement& statement, int at, const std::optional<std::string>& text) {
+// The text at `text` bound in place, or NULL where there is none.
+void BindOptional(Statement& statement, int at, const std::string* text) {
   if (text) {
-    statement.Bind(at, *text);
+    statement.Bind(at, *text, Bytes::kInPlace);
   } else {
     statement.BindNull(at);
   }
@@ -183,7 +184,7 @@ void IndexWriter::Commit() {
   batch_.reset();
 }
 
-bool IndexWriter::Put(const IndexedFile& file) {
+std::optional<StoredFile> IndexWriter::Put(const IndexedFile& file) {
   OpenBatch();
   const std::optional<StoredFile> old = Find(file.path);
   if (file.same_as && old && *file.same_as == old->id) {
@@ -199,13 +200,17 @@ bool IndexWriter::Put(const IndexedFile& file) {
     restamp.Run();
     transaction.Done();
     CommitIfDue();
-    return true;
+    StoredFile restamped = *old;
+    restamped.stamp = file.stamp;
+    return restamped;
   }
-  if (file.same_as && !HoldsFile(*file.same_as)) return false;  // replaced since the worker asked
-  if (!HoldsPicturesLeftOut(file)) return false;                // dropped since the worker asked
+  // Replaced or dropped since the worker asked:
+  if (file.same_as && !HoldsFile(*file.same_as)) return std::nullopt;
+  if (!HoldsPicturesLeftOut(file)) return std::nullopt;
   FileUpdate transaction(batch_);
   const Pictures shown_before = old ? DeleteEntry(old->id) : Pictures{};
-  const int64_t id = InsertFile(file);
+  const StoredFile stored = InsertFile(file);
+  const int64_t id = stored.id;
   if (first_run_ && (file.same_as || file.file.outcome.outcome != Outcome::kCannotOpen)) {
     keys_.AddFile(file.content, id);  // a file not opened has no bytes to share
   }
@@ -218,7 +223,7 @@ bool IndexWriter::Put(const IndexedFile& file) {
   DropUnshown(shown_before);
   transaction.Done();
   CommitIfDue();
-  return true;
+  return stored;
 }
 
 void IndexWriter::QueueWordsOf(int64_t file_id, WordsChange change) {
@@ -246,19 +251,35 @@ bool IndexWriter::DropQueuedAdd(int64_t id) {
   return true;
 }
 
+void IndexWriter::AddWords(int64_t id, const ObjectWordTexts& texts) {
+  if (words_to_drop_.empty()) {
+    WriteWords(add_words_, id, texts);  // in order of id: nothing to wait for
+  } else {
+    words_to_add_.push_back({id, std::vector<std::string>(texts.begin(), texts.end())});
+  }
+}
+
 void IndexWriter::AddWords(WordsRow row) {
   if (words_to_drop_.empty()) {
-    WriteWords(add_words_, row);  // in order of id: nothing to wait for
+    WriteWords(add_words_, row);
   } else {
     words_to_add_.push_back(std::move(row));
   }
 }
 
-void IndexWriter::WriteWords(Statement& write, const WordsRow& row) {
+void IndexWriter::WriteWords(Statement& write, int64_t id, const ObjectWordTexts& texts) {
   write.Reset();
-  write.Bind(1, row.id);
-  for (size_t k = 0; k < row.texts.size(); ++k) write.Bind(static_cast<int>(k) + 2, row.texts[k]);
+  write.Bind(1, id);
+  for (size_t k = 0; k < texts.size(); ++k) {
+    write.Bind(static_cast<int>(k) + 2, texts[k], Bytes::kInPlace);
+  }
   write.Run();
+}
+
+void IndexWriter::WriteWords(Statement& write, const WordsRow& row) {
+  ObjectWordTexts texts;
+  for (size_t k = 0; k < texts.size() && k < row.texts.size(); ++k) texts[k] = row.texts[k];
+  WriteWords(write, row.id, texts);
 }
 
 void IndexWriter::WriteQueuedWords() {
@@ -333,17 +354,18 @@ void IndexWriter::DropUnshown(const Pictures& pictures) {
   }
 }
 
-int64_t IndexWriter::InsertFile(const IndexedFile& in) {
+StoredFile IndexWriter::InsertFile(const IndexedFile& in) {
   const ObjectFile& file = in.file;
+  StoredFile stored{0, in.stamp, file.outcome.outcome, file.outcome.reason};
   Statement& s = insert_file_;
   s.Reset();
   s.ClearBindings();
-  s.Bind(1, in.path);
+  s.Bind(1, in.path, Bytes::kInPlace);
   s.Bind(2, in.stamp.size);
   s.Bind(3, in.stamp.mtime_ns);
   s.Bind(4, in.stamp.device);
   s.Bind(5, in.stamp.inode);
-  BindDigest(s, 6, in.content);
+  BindDigest(s, 6, in.content, Bytes::kInPlace);
   if (in.same_as) {
     // The statuses, messages and map of the file with the same bytes.
     Statement copy(db_,
@@ -352,6 +374,8 @@ int64_t IndexWriter::InsertFile(const IndexedFile& in) {
                    "FROM files WHERE id = ?");
     copy.Bind(1, *in.same_as);
     copy.Step();
+    stored.status = OutcomeNamed(copy.Text(0));
+    stored.error = copy.Text(3);
     for (int c = 0; c < 10; ++c) {
       if (copy.IsNull(c)) {
         s.BindNull(7 + c);
@@ -364,11 +388,10 @@ int64_t IndexWriter::InsertFile(const IndexedFile& in) {
   } else {
     s.Bind(7, OutcomeName(file.outcome.outcome));
     const bool shown = !file.outcome.ok() && file.message.has_value();
-    BindOptional(s, 8, shown ? std::optional(file.message->title) : std::nullopt);
-    BindOptional(s, 9, shown ? std::optional(file.message->text) : std::nullopt);
-    BindOptional(s, 10,
-                 file.outcome.reason.empty() ? std::nullopt : std::optional(file.outcome.reason));
-    BindOptional(s, 11, file.caption);
+    BindOptional(s, 8, shown ? &file.message->title : nullptr);
+    BindOptional(s, 9, shown ? &file.message->text : nullptr);
+    BindOptional(s, 10, file.outcome.reason.empty() ? nullptr : &file.outcome.reason);
+    BindOptional(s, 11, file.caption ? &*file.caption : nullptr);
     if (file.map) {
       s.Bind(12, file.map->offset);
       s.Bind(13, file.map->size);
@@ -378,7 +401,8 @@ int64_t IndexWriter::InsertFile(const IndexedFile& in) {
     }
   }
   s.Run();
-  return db_.LastInsertRowid();
+  stored.id = db_.LastInsertRowid();
+  return stored;
 }
 
 void IndexWriter::CopyObjects(int64_t from, int64_t to) {
@@ -393,10 +417,10 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
     if (picture.png.empty()) continue;                            // the index has it already
     if (first_run_ && !keys_.AddPicture(picture.hash)) continue;  // stored meanwhile
     insert_picture_.Reset();
-    BindDigest(insert_picture_, 1, picture.hash);
+    BindDigest(insert_picture_, 1, picture.hash, Bytes::kInPlace);
     insert_picture_.Bind(2, picture.width);
     insert_picture_.Bind(3, picture.height);
-    insert_picture_.BindBlob(4, picture.png);
+    insert_picture_.BindBlob(4, picture.png, Bytes::kInPlace);
     insert_picture_.Run();
   }
   Statement& s = insert_object_;
@@ -406,9 +430,9 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
     if (shown >= 0) thumbnail = file.pictures[static_cast<size_t>(shown)].hash;
     s.Reset();
     s.Bind(1, file_id);
-    BindObjectRow(s, 2, file.file.objects[k], thumbnail);
+    BindObjectRow(s, 2, file.file.objects[k], thumbnail, Bytes::kInPlace);
     s.Run();
-    AddWords({db_.LastInsertRowid(), ObjectWords(file.file.objects[k], file.path)});
+    AddWords(db_.LastInsertRowid(), ObjectWords(file.file.objects[k], file.path));
   }
 }
 

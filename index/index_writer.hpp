@@ -19,6 +19,7 @@
 
 #include "base/outcome.hpp"
 #include "index/indexed_file.hpp"
+#include "index/object_row.hpp"
 #include "index/sqlite.hpp"
 #include "index/stored_keys.hpp"
 
@@ -53,11 +54,12 @@ class IndexWriter {
     Statement select_;
     std::optional<std::pair<std::string, StoredFile>> next_;  // none past `last`
   };
-  // Replaces the entry of `file.path` (or adds one) with `file`. False, with
-  // nothing written, when `file` takes the rows of a file whose entry has
-  // gone since, or leaves out a picture that the index held when the worker
-  // asked and has dropped since: then it has to be read after all.
-  bool Put(const IndexedFile& file);
+  // Replaces the entry of `file.path` (or adds one) with `file`, and gives
+  // the entry as written. None, with nothing written, when `file` takes the
+  // rows of a file whose entry has gone since, or leaves out a picture that
+  // the index held when the worker asked and has dropped since: then it has
+  // to be read after all.
+  std::optional<StoredFile> Put(const IndexedFile& file);
   // Calls `listed` with each indexed path at or under `root` (a folder or a
   // file), in byte order; nothing may be written meanwhile.
   void ForEachPathUnder(const std::string& root,
@@ -104,7 +106,7 @@ class IndexWriter {
   // file's update, so that no run, however it ends, leaves a picture that
   // nothing shows.
   void DropUnshown(const Pictures& pictures);
-  int64_t InsertFile(const IndexedFile& file);
+  StoredFile InsertFile(const IndexedFile& file);
   void CopyObjects(int64_t from, int64_t to);
   // Inserts the objects of `file` and their full-text rows.
   void InsertObjects(int64_t file_id, const IndexedFile& file);
@@ -125,7 +127,11 @@ class IndexWriter {
   enum class WordsChange { kAdd, kDrop };
   void QueueWordsOf(int64_t file_id, WordsChange change);
   bool DropQueuedAdd(int64_t id);
+  // Writes the row of `texts` now, or queues a copy of it.
+  void AddWords(int64_t id, const ObjectWordTexts& texts);
   void AddWords(WordsRow row);
+  // The texts are bound where they lie: the row is written before they go.
+  void WriteWords(Statement& write, int64_t id, const ObjectWordTexts& texts);
   void WriteWords(Statement& write, const WordsRow& row);
   void WriteQueuedWords();
 
@@ -137,7 +143,9 @@ class IndexWriter {
   std::optional<Transaction> batch_;
   std::chrono::steady_clock::time_point batch_opened_;
   // The statements kept for the run. Each use begins with a reset: a step
-  // that failed leaves its statement to be reset before it runs again.
+  // that failed leaves its statement to be reset before it runs again. The
+  // inserts bind the texts and blobs of the file being written where they
+  // lie (Bytes::kInPlace), and bind every parameter again for each row.
   Statement find_;
   Statement insert_file_;
   Statement insert_object_;

@@ -37,6 +37,7 @@ void ForEachColumn(Row& row, Visit&& visit) {
 // The texts of an object that the full-text index holds, as the map names
 // their columns; the file's path follows them.
 constexpr const char* kWordColumns[] = {"name", "catalog_name", "catalog_desc"};
+static_assert(std::size(kWordColumns) + 1 == kWordTexts);
 
 template <typename T>
 const char* SqlType() {
@@ -50,17 +51,17 @@ const char* SqlType() {
   }
 }
 
-void Bind(Statement& s, int at, std::integral auto value) {
+void Bind(Statement& s, int at, std::integral auto value, Bytes) {
   s.Bind(at, static_cast<int64_t>(value));
 }
 
-void Bind(Statement& s, int at, const std::string& text) {
-  s.Bind(at, text);
+void Bind(Statement& s, int at, const std::string& text, Bytes held) {
+  s.Bind(at, text, held);
 }
 
-void Bind(Statement& s, int at, const std::optional<Sha256Digest>& digest) {
+void Bind(Statement& s, int at, const std::optional<Sha256Digest>& digest, Bytes held) {
   if (digest) {
-    BindDigest(s, at, *digest);
+    BindDigest(s, at, *digest, held);
   } else {
     s.BindNull(at);
   }
@@ -143,29 +144,46 @@ std::string ObjectColumns(std::string_view table) {
 }
 
 void BindObjectRow(Statement& statement, int first, const ObjectEntry& object,
-                   const std::optional<Sha256Digest>& thumbnail) {
+                   const std::optional<Sha256Digest>& thumbnail, Bytes held) {
   // The row's members where they are, not copied into an ObjectRow.
   const struct {
     const ObjectEntry& object;
     const std::optional<Sha256Digest>& thumbnail;
   } row{object, thumbnail};
   int at = first;
-  ForEachColumn(row, [&](const char*, const auto& member) { Bind(statement, at++, member); });
+  ForEachColumn(row, [&](const char*, const auto& member) { Bind(statement, at++, member, held); });
 }
 
-std::vector<std::string> ObjectWords(const ObjectEntry& object, const std::string& path) {
+ObjectWordTexts ObjectWords(const ObjectEntry& object, const std::string& path) {
+  // Where each column of the map goes among the texts (or nowhere), found
+  // once by the columns' names: an object's texts are then taken without a
+  // comparison of names for each.
+  static const std::vector<int> slot_of_column = [] {
+    std::vector<int> slots;
+    const ObjectRow row;
+    ForEachColumn(row, [&](const char* column, const auto&) {
+      const auto* found =
+          std::find_if(std::begin(kWordColumns), std::end(kWordColumns),
+                       [&](const char* word) { return std::string_view(column) == word; });
+      slots.push_back(found == std::end(kWordColumns)
+                          ? -1
+                          : static_cast<int>(found - std::begin(kWordColumns)));
+    });
+    return slots;
+  }();
   const struct {
     const ObjectEntry& object;
     const std::optional<Sha256Digest> thumbnail;
   } row{object, std::nullopt};
-  std::vector<std::string> texts(std::size(kWordColumns));
-  ForEachColumn(row, [&](const char* column, const auto& member) {
-    for (size_t k = 0; k < std::size(kWordColumns); ++k) {
-      if (std::string_view(column) != kWordColumns[k]) continue;
-      if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::string>) texts[k] = member;
+  ObjectWordTexts texts;
+  size_t column = 0;
+  ForEachColumn(row, [&](const char*, const auto& member) {
+    const int slot = slot_of_column[column++];
+    if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::string>) {
+      if (slot >= 0) texts[static_cast<size_t>(slot)] = member;
     }
   });
-  texts.push_back(path);
+  texts.back() = path;
   return texts;
 }
 
@@ -204,8 +222,8 @@ std::string WordColumns() {
   return out + "path";
 }
 
-void BindDigest(Statement& statement, int at, const Sha256Digest& digest) {
-  statement.BindBlob(at, digest);
+void BindDigest(Statement& statement, int at, const Sha256Digest& digest, Bytes held) {
+  statement.BindBlob(at, digest, held);
 }
 
 std::optional<Sha256Digest> ReadDigest(const Statement& statement, int column) {

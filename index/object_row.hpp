@@ -7,6 +7,8 @@
 // so that a field of an object is added in one place and is bound and read
 // at the same position everywhere.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,13 +34,18 @@ int ObjectColumnCount();
 std::string ObjectColumns(std::string_view table = "");
 
 // Binds the columns of the row of `object` and `thumbnail` (an ObjectRow's
-// members) to the parameters from `first` on, in order.
+// members) to the parameters from `first` on, in order, their texts and
+// digest held as `held` says.
 void BindObjectRow(Statement& statement, int first, const ObjectEntry& object,
-                   const std::optional<Sha256Digest>& thumbnail);
+                   const std::optional<Sha256Digest>& thumbnail, Bytes held);
 
-// The texts of `object` that the full-text table holds, then `path`, in the
-// order of its columns (kAddWordsRow's parameters after the id).
-std::vector<std::string> ObjectWords(const ObjectEntry& object, const std::string& path);
+// The texts of an object that the full-text table holds, then its file's
+// path, in the order of its columns (kAddWordsRow's parameters after the
+// id).
+inline constexpr size_t kWordTexts = 4;
+using ObjectWordTexts = std::array<std::string_view, kWordTexts>;
+// Those of `object` in `path`, where they lie in them.
+ObjectWordTexts ObjectWords(const ObjectEntry& object, const std::string& path);
 // Reads an object's row from the result columns from `first` (0-based) on,
 // in order.
 ObjectRow ReadObjectRow(const Statement& statement, int first);
@@ -63,7 +70,8 @@ std::string WordColumns();
 
 // A digest as a blob parameter, and read back from a column; nullopt for
 // NULL or for a blob of another length.
-void BindDigest(Statement& statement, int at, const Sha256Digest& digest);
+void BindDigest(Statement& statement, int at, const Sha256Digest& digest,
+                Bytes held = Bytes::kCopied);
 std::optional<Sha256Digest> ReadDigest(const Statement& statement, int column);
 
 }  // namespace vellmora::index

@@ -60,14 +60,22 @@ void Statement::Bind(int at, int64_t value) {
   Check(sqlite3_bind_int64(statement_, at, value));
 }
 
-void Statement::Bind(int at, std::string_view text) {
-  Check(sqlite3_bind_text(statement_, at, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT));
+namespace {
+
+sqlite3_destructor_type Keeping(Bytes held) {
+  return held == Bytes::kInPlace ? SQLITE_STATIC : SQLITE_TRANSIENT;
 }
 
-void Statement::BindBlob(int at, std::span<const uint8_t> bytes) {
+}  // namespace
+
+void Statement::Bind(int at, std::string_view text, Bytes held) {
+  Check(
+      sqlite3_bind_text(statement_, at, text.data(), static_cast<int>(text.size()), Keeping(held)));
+}
+
+void Statement::BindBlob(int at, std::span<const uint8_t> bytes, Bytes held) {
   Check(sqlite3_bind_blob(statement_, at, bytes.data(), static_cast<int>(bytes.size()),
-                          SQLITE_TRANSIENT));
+                          Keeping(held)));
 }
 
 void Statement::BindNull(int at) {

@@ -61,8 +61,15 @@ class Database {
   sqlite3* handle_ = nullptr;
 };
 
+// How a text or blob bound is held: copied, so that it may go before the
+// step, or used where it lies, which saves a copy and an allocation for each
+// value of a large insert. Bytes bound in place stay unchanged until the
+// statement has stepped, and the parameter is bound again before any later
+// step.
+enum class Bytes { kCopied, kInPlace };
+
 // A prepared statement. Parameters are numbered from 1, result columns
-// from 0; a text or blob bound is copied, so it may go before the step.
+// from 0.
 class Statement {
  public:
   Statement(Database& db, const std::string& sql);
@@ -71,8 +78,8 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   void Bind(int at, int64_t value);
-  void Bind(int at, std::string_view text);
-  void BindBlob(int at, std::span<const uint8_t> bytes);
+  void Bind(int at, std::string_view text, Bytes held = Bytes::kCopied);
+  void BindBlob(int at, std::span<const uint8_t> bytes, Bytes held = Bytes::kCopied);
   void BindNull(int at);
   // A pointer that SQL text cannot make, for the functions that take one
   // of `type` (FTS5's interface, a function's own object); kept as it is.
