@@ -66,14 +66,18 @@ class UpdateRun {
   // roots that are `gone` with their files; false when the run was stopped.
   bool Update(const walk::FolderWalk& walk, const std::vector<std::string>& roots,
               const std::vector<std::string>& gone) {
-    const std::vector<Pending> pending = Plan(walk, roots.size());
+    const std::vector<Pending> pending = Plan(walk, roots);
     step_.walked = walk.files.size();
     step_.to_read = pending.size();
     Tell(0);
     writer_.Start();
     for (const std::string& root : roots) writer_.AddRoot(root);
     if (!ReadChanged(walk, pending)) return false;
-    RemoveGone(walk, roots);
+    if (unasked_) {
+      RemoveUnwalked(walk, *unasked_);
+    } else {
+      RemoveGone(walk, roots);
+    }
     RemoveGone(walk, gone);
     for (const std::string& root : gone) writer_.RemoveRoot(root);
     writer_.Finish();
@@ -94,15 +98,14 @@ class UpdateRun {
   // stamps took over half of an unchanged run over 100,000 files.
   //
   // With one root, the index's entries under it are walked in the walk's
-  // order. Several roots may lie apart, with the entries of other roots
-  // between them: each of their files is looked up.
-  std::vector<Pending> Plan(const walk::FolderWalk& walk, size_t roots) {
+  // order, and those the walk did not name kept for RemoveUnwalked. Several
+  // roots may lie apart, with the entries of other roots between them: each
+  // of their files is looked up.
+  std::vector<Pending> Plan(const walk::FolderWalk& walk, const std::vector<std::string>& roots) {
     std::vector<Pending> pending;
     vanished_.assign(walk.files.size(), false);
     std::optional<IndexWriter::EntriesInOrder> in_order;
-    if (roots == 1 && !walk.files.empty()) {
-      in_order.emplace(writer_, walk.files[0], walk.files[walk.files.size() - 1]);
-    }
+    if (roots.size() == 1) in_order.emplace(writer_, roots[0]);
     const size_t blocks = (walk.files.size() + kStampBlock - 1) / kStampBlock;
     walk::ParallelPass<std::vector<std::optional<FileStamp>>>(
         blocks, options_.jobs,
@@ -119,6 +122,7 @@ class UpdateRun {
             PlanFile(walk, block * kStampBlock + k, stamps[k], in_order, pending);
           }
         });
+    if (in_order) unasked_ = in_order->TakeUnasked();
     return pending;
   }
 
@@ -238,6 +242,22 @@ class UpdateRun {
         gone.push_back(path);
       });
     }
+    TakeOut(gone);
+  }
+
+  // Takes out those of the entries under the walk's one root that the walk
+  // did not name (or that vanished since) which are gone: the entries its
+  // plan passed over (Plan).
+  void RemoveUnwalked(const walk::FolderWalk& walk, const std::vector<std::string>& unwalked) {
+    std::vector<std::string> gone;
+    for (const std::string& path : unwalked) {
+      if (walk.incomplete && StampOf(path)) continue;
+      gone.push_back(path);
+    }
+    TakeOut(gone);
+  }
+
+  void TakeOut(const std::vector<std::string>& gone) {
     for (const std::string& path : gone) {
       if (writer_.Remove(path)) ++counts_.removed;  // once, under overlapping roots too
     }
@@ -251,6 +271,9 @@ class UpdateRun {
   UpdateCounts counts_;
   std::vector<RejectedFile> rejected_;
   std::vector<bool> vanished_;
+  // The entries under the one root that the walk did not name, for a run
+  // of one root.
+  std::optional<std::vector<std::string>> unasked_;
   UpdateStep step_;
 };
 

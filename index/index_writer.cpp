@@ -96,29 +96,47 @@ std::optional<StoredFile> IndexWriter::Find(const std::string& path) {
   return stored;
 }
 
-IndexWriter::EntriesInOrder::EntriesInOrder(IndexWriter& writer, const std::string& first,
-                                            const std::string& last)
-    : select_(writer.InBatch(),
+IndexWriter::EntriesInOrder::EntriesInOrder(IndexWriter& writer, const std::string& root)
+    : under_(PathsUnderRoot(root)),
+      // From the root to the end of the paths under it. Between the two lie
+      // the paths of other roots that begin with the root's text
+      // ("dl" < "dl-old" < "dl/"), which Next passes over.
+      select_(writer.InBatch(),
               "SELECT path, id, size, mtime_ns, device, inode, status, error FROM files "
-              "WHERE path >= ? AND path <= ? ORDER BY path") {
-  select_.Bind(1, first);
-  select_.Bind(2, last);
+              "WHERE path >= ? AND path < ? ORDER BY path") {
+  select_.Bind(1, under_.root);
+  select_.Bind(2, under_.past);
   Next();
 }
 
 void IndexWriter::EntriesInOrder::Next() {
-  if (select_.Step()) {
-    next_.emplace(select_.Text(0), StoredAt(select_, 1));
-  } else {
-    next_.reset();
-    select_.Reset();
+  while (select_.Step()) {
+    std::string path = select_.Text(0);
+    if (path != under_.root && path < under_.first) continue;  // another root's
+    next_.emplace(std::move(path), StoredAt(select_, 1));
+    return;
   }
+  next_.reset();
+  select_.Reset();
 }
 
 std::optional<StoredFile> IndexWriter::EntriesInOrder::Find(const std::string& path) {
-  while (next_ && next_->first < path) Next();
-  if (next_ && next_->first == path) return next_->second;
-  return std::nullopt;
+  while (next_ && next_->first < path) {
+    unasked_.push_back(std::move(next_->first));
+    Next();
+  }
+  if (!next_ || next_->first != path) return std::nullopt;
+  const StoredFile found = next_->second;
+  Next();
+  return found;
+}
+
+std::vector<std::string> IndexWriter::EntriesInOrder::TakeUnasked() {
+  while (next_) {
+    unasked_.push_back(std::move(next_->first));
+    Next();
+  }
+  return std::move(unasked_);
 }
 
 Database& IndexWriter::InBatch() {

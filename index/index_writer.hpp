@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/outcome.hpp"
+#include "index/index_paths.hpp"
 #include "index/indexed_file.hpp"
 #include "index/object_row.hpp"
 #include "index/sqlite.hpp"
@@ -38,21 +39,27 @@ class IndexWriter {
   explicit IndexWriter(Database& db);
 
   std::optional<StoredFile> Find(const std::string& path);
-  // The entries whose paths lie from `first` to `last` (both included), met
-  // in the byte order of their paths: for a plan that looks up the files of
-  // one root, all in that order, a walk through the index in place of a
-  // search for each. Within the batch, as Find.
+  // The entries at or under one root, met in the byte order of their
+  // paths: for a plan that looks up the files of that root, all in that
+  // order, a walk through the index in place of a search for each. The
+  // entries that no lookup asked for are kept, for the run to take out
+  // those that are gone. Within the batch, as Find.
   class EntriesInOrder {
    public:
-    EntriesInOrder(IndexWriter& writer, const std::string& first, const std::string& last);
+    EntriesInOrder(IndexWriter& writer, const std::string& root);
     // The entry of `path`, which comes after the path asked for before.
     std::optional<StoredFile> Find(const std::string& path);
+    // The paths of the entries that no Find asked for, in order; ends the
+    // walk.
+    std::vector<std::string> TakeUnasked();
 
    private:
     void Next();
 
+    PathsUnder under_;
     Statement select_;
-    std::optional<std::pair<std::string, StoredFile>> next_;  // none past `last`
+    std::optional<std::pair<std::string, StoredFile>> next_;  // none past the root's
+    std::vector<std::string> unasked_;
   };
   // Replaces the entry of `file.path` (or adds one) with `file`, and gives
   // the entry as written. None, with nothing written, when `file` takes the
