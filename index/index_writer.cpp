@@ -21,6 +21,13 @@ void BindOptional(Statement& statement, int at, const std::string* text) {
   }
 }
 
+// The digest of the picture that object `k` of `file` shows, if any.
+std::optional<Sha256Digest> ThumbnailOf(const IndexedFile& file, size_t k) {
+  const int shown = k < file.object_picture.size() ? file.object_picture[k] : -1;
+  if (shown < 0) return std::nullopt;
+  return file.pictures[static_cast<size_t>(shown)].hash;
+}
+
 // One file's update within the open batch. An update that does not end
 // (a statement threw: a full disk, a failing device) abandons the whole
 // batch, so that a batch commits whole files only; the run ends with the
@@ -65,7 +72,13 @@ IndexWriter::IndexWriter(Database& db)
                    "message_title, message_text, error, caption, map_offset, map_size, "
                    "object_list, catalog_list, bitmap_list) "
                    "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      rewrite_file_(db,
+                    "UPDATE files SET size = ?2, mtime_ns = ?3, device = ?4, inode = ?5, "
+                    "content_hash = ?6, status = ?7, message_title = ?8, message_text = ?9, "
+                    "error = ?10, caption = ?11, map_offset = ?12, map_size = ?13, "
+                    "object_list = ?14, catalog_list = ?15, bitmap_list = ?16 WHERE id = ?17"),
       insert_object_(db, ObjectStatement(ObjectSql::kInsert)),
+      file_rows_(db, ObjectStatement(ObjectSql::kFileRows)),
       insert_picture_(db,
                       "INSERT OR IGNORE INTO pictures(hash, width, height, png) "
                       "VALUES(?, ?, ?, ?)"),
@@ -226,6 +239,16 @@ std::optional<StoredFile> IndexWriter::Put(const IndexedFile& file) {
   if (file.same_as && !HoldsFile(*file.same_as)) return std::nullopt;
   if (!HoldsPicturesLeftOut(file)) return std::nullopt;
   FileUpdate transaction(batch_);
+  if (old && !file.same_as && HoldsRowsOf(old->id, file)) {
+    // New bytes, the same objects (a change to what the index does not
+    // keep): the entry is written again, its objects, their words and
+    // pictures stay as they are.
+    InsertPictures(file);
+    const StoredFile stored = RewriteFile(old->id, file);
+    transaction.Done();
+    CommitIfDue();
+    return stored;
+  }
   const Pictures shown_before = old ? DeleteEntry(old->id) : Pictures{};
   const StoredFile stored = InsertFile(file);
   const int64_t id = stored.id;
@@ -372,10 +395,9 @@ void IndexWriter::DropUnshown(const Pictures& pictures) {
   }
 }
 
-StoredFile IndexWriter::InsertFile(const IndexedFile& in) {
+StoredFile IndexWriter::BindFileColumns(Statement& s, const IndexedFile& in) {
   const ObjectFile& file = in.file;
   StoredFile stored{0, in.stamp, file.outcome.outcome, file.outcome.reason};
-  Statement& s = insert_file_;
   s.Reset();
   s.ClearBindings();
   s.Bind(1, in.path, Bytes::kInPlace);
@@ -418,8 +440,21 @@ StoredFile IndexWriter::InsertFile(const IndexedFile& in) {
       s.Bind(16, file.map->bitmap_list);
     }
   }
-  s.Run();
+  return stored;
+}
+
+StoredFile IndexWriter::InsertFile(const IndexedFile& in) {
+  StoredFile stored = BindFileColumns(insert_file_, in);
+  insert_file_.Run();
   stored.id = db_.LastInsertRowid();
+  return stored;
+}
+
+StoredFile IndexWriter::RewriteFile(int64_t id, const IndexedFile& in) {
+  StoredFile stored = BindFileColumns(rewrite_file_, in);
+  rewrite_file_.Bind(17, id);
+  rewrite_file_.Run();
+  stored.id = id;
   return stored;
 }
 
@@ -430,7 +465,7 @@ void IndexWriter::CopyObjects(int64_t from, int64_t to) {
   copy.Run();
 }
 
-void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
+void IndexWriter::InsertPictures(const IndexedFile& file) {
   for (const IndexedPicture& picture : file.pictures) {
     if (picture.png.empty()) continue;                            // the index has it already
     if (first_run_ && !keys_.AddPicture(picture.hash)) continue;  // stored meanwhile
@@ -441,11 +476,28 @@ void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
     insert_picture_.BindBlob(4, picture.png, Bytes::kInPlace);
     insert_picture_.Run();
   }
+}
+
+bool IndexWriter::HoldsRowsOf(int64_t file_id, const IndexedFile& file) {
+  Statement& rows = file_rows_;
+  rows.Reset();
+  rows.Bind(1, file_id);
+  size_t k = 0;
+  bool same = true;
+  while (same && rows.Step()) {
+    same = k < file.file.objects.size() &&
+           SameObjectRow(ReadObjectRow(rows, 0), file.file.objects[k], ThumbnailOf(file, k));
+    ++k;
+  }
+  rows.Reset();
+  return same && k == file.file.objects.size();
+}
+
+void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
+  InsertPictures(file);
   Statement& s = insert_object_;
   for (size_t k = 0; k < file.file.objects.size(); ++k) {
-    const int shown = k < file.object_picture.size() ? file.object_picture[k] : -1;
-    std::optional<Sha256Digest> thumbnail;
-    if (shown >= 0) thumbnail = file.pictures[static_cast<size_t>(shown)].hash;
+    const std::optional<Sha256Digest> thumbnail = ThumbnailOf(file, k);
     s.Reset();
     s.Bind(1, file_id);
     BindObjectRow(s, 2, file.file.objects[k], thumbnail, Bytes::kInPlace);

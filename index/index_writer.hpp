@@ -113,7 +113,17 @@ class IndexWriter {
   // file's update, so that no run, however it ends, leaves a picture that
   // nothing shows.
   void DropUnshown(const Pictures& pictures);
+  // Binds the columns of the entry of `file` (?1 to ?16: its path, stamp,
+  // content, status, messages and map) to `statement`; gives the entry,
+  // without its id.
+  StoredFile BindFileColumns(Statement& statement, const IndexedFile& file);
   StoredFile InsertFile(const IndexedFile& file);
+  // The entry `id` written again from `file`, whose path it has.
+  StoredFile RewriteFile(int64_t id, const IndexedFile& file);
+  // Whether the objects of entry `file_id` are those of `file`, row for row.
+  bool HoldsRowsOf(int64_t file_id, const IndexedFile& file);
+  // Stores the pictures of `file` that it brings (the others are held).
+  void InsertPictures(const IndexedFile& file);
   void CopyObjects(int64_t from, int64_t to);
   // Inserts the objects of `file` and their full-text rows.
   void InsertObjects(int64_t file_id, const IndexedFile& file);
@@ -155,7 +165,9 @@ class IndexWriter {
   // lie (Bytes::kInPlace), and bind every parameter again for each row.
   Statement find_;
   Statement insert_file_;
+  Statement rewrite_file_;
   Statement insert_object_;
+  Statement file_rows_;  // the rows of a file's objects, in order
   Statement insert_picture_;
   Statement held_;
   Statement file_words_;

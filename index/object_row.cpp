@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <type_traits>
+#include <variant>
 
 namespace vellmora::index {
 
@@ -187,6 +188,38 @@ ObjectWordTexts ObjectWords(const ObjectEntry& object, const std::string& path) 
   return texts;
 }
 
+namespace {
+
+// The value of each column of a row as it is stored, in order.
+using ColumnValue = std::variant<int64_t, std::string_view, std::optional<Sha256Digest>>;
+
+template <typename Row>
+std::vector<ColumnValue> ColumnValues(const Row& row) {
+  std::vector<ColumnValue> values;
+  ForEachColumn(row, [&](const char*, const auto& member) {
+    using T = std::decay_t<decltype(member)>;
+    if constexpr (std::is_integral_v<T>) {
+      values.emplace_back(static_cast<int64_t>(member));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      values.emplace_back(std::string_view(member));
+    } else {
+      values.emplace_back(member);
+    }
+  });
+  return values;
+}
+
+}  // namespace
+
+bool SameObjectRow(const ObjectRow& row, const ObjectEntry& object,
+                   const std::optional<Sha256Digest>& thumbnail) {
+  const struct {
+    const ObjectEntry& object;
+    const std::optional<Sha256Digest>& thumbnail;
+  } given{object, thumbnail};
+  return ColumnValues(row) == ColumnValues(given);
+}
+
 ObjectRow ReadObjectRow(const Statement& statement, int first) {
   ObjectRow row;
   int at = first;
@@ -204,6 +237,8 @@ std::string ObjectStatement(ObjectSql which) {
     case ObjectSql::kCopyFile:
       return "INSERT INTO objects(file_id, " + ObjectColumns() + ") SELECT ?1, " + ObjectColumns() +
              " FROM objects WHERE file_id = ?2 ORDER BY idx";
+    case ObjectSql::kFileRows:
+      return "SELECT " + ObjectColumns() + " FROM objects WHERE file_id = ?1 ORDER BY idx";
     case ObjectSql::kFileWords:
       return WordsSelect() + " WHERE o.file_id = ?1";
     case ObjectSql::kAddWordsRow:

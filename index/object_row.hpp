@@ -49,6 +49,10 @@ ObjectWordTexts ObjectWords(const ObjectEntry& object, const std::string& path);
 // Reads an object's row from the result columns from `first` (0-based) on,
 // in order.
 ObjectRow ReadObjectRow(const Statement& statement, int first);
+// Whether `row` holds, column for column, what `object` and `thumbnail`
+// would be stored as.
+bool SameObjectRow(const ObjectRow& row, const ObjectEntry& object,
+                   const std::optional<Sha256Digest>& thumbnail);
 
 // The statements over the objects table and its full-text index, each made
 // from the row's map. The full-text table keeps no copy of its texts, so a
@@ -57,6 +61,7 @@ enum class ObjectSql {
   kCreateTable,    // the objects table and the index of a file's rows
   kInsert,         // one row: the file's id as ?1, the columns from ?2 on
   kCopyFile,       // the rows of file ?2 copied as rows of file ?1
+  kFileRows,       // the columns of the rows of file ?1, in order
   kFileWords,      // the full-text row of each object of file ?1: its id, texts and path
   kAddWordsRow,    // one such row (from ?1 on) into the full-text table
   kDropWordsRow,   // that row taken out again, before its object goes
