@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -34,6 +35,21 @@ std::string Dump(const std::string& db, const std::string& root) {
     while (pictures.Step()) text += pictures.Text(0) + " ";
   } catch (const index::SqliteError&) {
     // No index: no pictures.
+  }
+  // Each file's entry beside its objects: its bytes' digest, how it was
+  // read and what it said, and its map.
+  try {
+    index::Database handle(db);
+    index::Statement files(handle,
+                           "SELECT path, size, hex(content_hash), status, message_title, "
+                           "message_text, error, caption, map_offset, map_size, object_list, "
+                           "catalog_list, bitmap_list FROM files ORDER BY path");
+    while (files.Step()) {
+      text += "\nfile";
+      for (int c = 0; c < 13; ++c) text += " " + files.Text(c);
+    }
+  } catch (const index::SqliteError&) {
+    // No index: no files.
   }
   text += "\n" + Found(db, {});
   // Searches by word, which read the full-text rows: a row left behind by a
@@ -104,6 +120,12 @@ TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
   const Step steps[] = {
       {"first run", [] {}, Counts{4, 0, 0, 0, 1}},
       {"nothing changed", [] {}, Counts{0, 0, 0, 4, 1}},
+      {"a file given a byte after its end, which the reading ignores",
+       [&] { std::ofstream(Tree() + "/a.iff", std::ios::binary | std::ios::app) << 'x'; },
+       Counts{0, 1, 0, 3, 1}},
+      {"the bad file still bad, with other bytes",
+       [&] { Put("bad.iff", fixture::TextBytes("still not an object file")); },
+       Counts{0, 1, 0, 3, 1}},
       {"a file changed",
        [&] {
          Put("b.iff", FurnitureFile({{"Birch Table", 210, 2, 2, 0x212121}}));
