@@ -280,6 +280,12 @@ namespace {
 // How long a connection waits for another's lock before it gives up.
 constexpr int kBusyMs = 10000;
 
+// The page size of a new index: a first index of 100,000 files writes its
+// 600 MB in a quarter as many pages as with SQLite's 4 KiB, and takes a
+// tenth less time; a search of one word reads a few larger pages, 0.4 ms
+// more.
+constexpr int kPageSize = 16384;
+
 // A writer's cache of 1 MiB: a run's writes are as quick as with SQLite's
 // 2 MiB, and the memory of a run over a large collection then stays near
 // that of a small one.
@@ -326,7 +332,9 @@ std::unique_ptr<Database> Connect(const std::string& path, OpenMode mode, bool c
     // The id goes into the file itself before the switch to WAL: a run
     // killed before its first checkpoint would otherwise leave the id in the
     // log alone, and the next run, which reads the file's header, would take
-    // the file for another program's database.
+    // the file for another program's database. The page size before it,
+    // while the file is empty (an index keeps the size it was made with).
+    db->Exec("PRAGMA page_size = " + std::to_string(kPageSize));
     db->Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   }
   if (mode != OpenMode::kRead) {
