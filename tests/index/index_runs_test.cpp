@@ -198,6 +198,20 @@ TEST_F(IndexRunsTest, EachRunCountsWhatChangedAndLeavesWhatAFreshIndexHolds) {
   EXPECT_EQ(Found(Db(), {"maple"}), "") << "the overwritten file's old object stays";
 }
 
+// A run over a root whose every file has gone, in its folder and in the
+// folders below, takes them all out: a walk that names no file still ends
+// with the index as a fresh one of the tree holds it.
+TEST_F(IndexRunsTest, ARootWhoseEveryFileIsGoneIsLeftEmpty) {
+  Put("a.iff", FurnitureFile({{"Oak Chair", 100, 1, 1, 0x101010}}));
+  Put("sub/b.iff", FurnitureFile({{"Pine Table", 200, 2, 2, 0x202020}}));
+  Put("bad.iff", fixture::TextBytes("not an object file"));
+  ASSERT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{3, 0, 0, 0, 1}));
+  for (const char* name : {"a.iff", "sub/b.iff", "bad.iff"}) fs::remove(Tree() + "/" + name);
+  EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{0, 0, 3, 0, 0}));
+  EXPECT_EQ(Dump(Db(), Tree()), FreshDump());
+  EXPECT_EQ(Found(Db(), {}), "");
+}
+
 // Every file the walk meets is in exactly one count, and each not loaded is
 // in the rejected list with how it was read: a link that leads nowhere or to
 // itself too. A file that could not be opened is tried again on each run, is
