@@ -441,6 +441,14 @@ void MakePictureIndex(Database& db) {
   db.Exec("CREATE INDEX IF NOT EXISTS objects_by_picture ON objects(picture_hash)");
 }
 
+void DropFileRowsIndex(Database& db) {
+  db.Exec("DROP INDEX IF EXISTS objects_by_file");
+}
+
+void MakeFileRowsIndex(Database& db) {
+  db.Exec(ObjectStatement(ObjectSql::kFileRowsIndex));
+}
+
 void DropNameIndex(Database& db) {
   db.Exec("DROP INDEX IF EXISTS objects_by_name");
 }

@@ -63,6 +63,14 @@ IndexResult<RunLock> HoldForRun(const std::string& path);
 // or by a run that was stopped) makes it first.
 void MakePictureIndex(Database& db);
 
+// The index of each file's objects, in their order. A run that starts on
+// an index of no files drops it and makes it again at its end, as the name
+// index: meanwhile it knows the objects of each file it wrote by their ids,
+// which it gives them in order. Any other run makes it first where it is
+// missing (after a first run that was stopped).
+void DropFileRowsIndex(Database& db);
+void MakeFileRowsIndex(Database& db);
+
 // The index of objects by name. A run that starts on an index of no files
 // drops it and makes it again once its rows are in: one sorted pass instead
 // of an insert per object at a random place of a B-tree many times larger

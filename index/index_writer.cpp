@@ -84,6 +84,7 @@ IndexWriter::IndexWriter(Database& db)
                       "VALUES(?, ?, ?, ?)"),
       held_(db, "SELECT 1 FROM pictures WHERE hash = ?"),
       file_words_(db, ObjectStatement(ObjectSql::kFileWords)),
+      ids_words_(db, ObjectStatement(ObjectSql::kIdsWords)),
       add_words_(db, ObjectStatement(ObjectSql::kAddWordsRow)),
       drop_words_(db, ObjectStatement(ObjectSql::kDropWordsRow)),
       shown_pictures_(db,
@@ -180,10 +181,13 @@ void IndexWriter::Start() {
     OpenBatch();
     DropNameIndex(db_);
     DropDigestIndexes(db_);
+    DropFileRowsIndex(db_);
     PauseWordMerges(db_);
   } else {
-    MakeDigestIndexes(db_);  // a first run that was stopped left them out
-    Commit();                // for the workers' lookups, on their own connection
+    // A first run that was stopped left them out.
+    MakeDigestIndexes(db_);
+    MakeFileRowsIndexOnce();
+    Commit();  // for the workers' lookups, on their own connection
   }
 }
 
@@ -200,6 +204,7 @@ void IndexWriter::Finish() {
   db_.Exec("PRAGMA threads = 4");
   MakeDigestIndexes(db_);
   MakeNameIndex(db_);
+  MakeFileRowsIndexOnce();
   MakePictureIndexOnce();
   db_.Exec("PRAGMA threads = 0");
   ResumeWordMerges(db_);
@@ -268,19 +273,31 @@ std::optional<StoredFile> IndexWriter::Put(const IndexedFile& file) {
 }
 
 void IndexWriter::QueueWordsOf(int64_t file_id, WordsChange change) {
-  const int columns = sqlite3_column_count(file_words_.handle());  // the id, then texts
+  if (const ObjectIds* ids = KnownRowsOf(file_id)) {
+    ids_words_.Reset();
+    ids_words_.Bind(1, ids->first);
+    ids_words_.Bind(2, ids->first + ids->count);
+    QueueWordsFrom(ids_words_, change);
+    return;
+  }
+  MakeFileRowsIndexOnce();
   file_words_.Reset();
   file_words_.Bind(1, file_id);
-  while (file_words_.Step()) {
-    WordsRow row{file_words_.Int(0), {}};
-    for (int c = 1; c < columns; ++c) row.texts.push_back(file_words_.Text(c));
+  QueueWordsFrom(file_words_, change);
+}
+
+void IndexWriter::QueueWordsFrom(Statement& words, WordsChange change) {
+  const int columns = sqlite3_column_count(words.handle());  // the id, then texts
+  while (words.Step()) {
+    WordsRow row{words.Int(0), {}};
+    for (int c = 1; c < columns; ++c) row.texts.push_back(words.Text(c));
     if (change == WordsChange::kAdd) {
       AddWords(std::move(row));
     } else if (!DropQueuedAdd(row.id)) {
       words_to_drop_.push_back(std::move(row));
     }
   }
-  file_words_.Reset();
+  words.Reset();
 }
 
 bool IndexWriter::DropQueuedAdd(int64_t id) {
@@ -345,8 +362,22 @@ void IndexWriter::MakePictureIndexOnce() {
   picture_index_made_ = true;
 }
 
+void IndexWriter::MakeFileRowsIndexOnce() {
+  if (file_rows_index_made_) return;
+  MakeFileRowsIndex(db_);
+  file_rows_index_made_ = true;
+  rows_of_ = {};  // the index answers now
+}
+
+const IndexWriter::ObjectIds* IndexWriter::KnownRowsOf(int64_t file_id) const {
+  if (file_rows_index_made_) return nullptr;
+  const auto known = rows_of_.find(file_id);
+  return known == rows_of_.end() ? nullptr : &known->second;
+}
+
 IndexWriter::Pictures IndexWriter::DeleteEntry(int64_t file_id) {
   MakePictureIndexOnce();
+  MakeFileRowsIndexOnce();  // the rows go with the entry, found by it
   if (first_run_) {
     Statement content(db_, "SELECT content_hash FROM files WHERE id = ?");
     content.Bind(1, file_id);
@@ -459,10 +490,41 @@ StoredFile IndexWriter::RewriteFile(int64_t id, const IndexedFile& in) {
 }
 
 void IndexWriter::CopyObjects(int64_t from, int64_t to) {
+  if (const ObjectIds* ids = KnownRowsOf(from)) {
+    const ObjectIds source = *ids;
+    Statement copy(db_, ObjectStatement(ObjectSql::kCopyIds));
+    copy.Bind(1, to);
+    copy.Bind(2, source.first);
+    copy.Bind(3, source.first + source.count);
+    copy.Run();
+    // The rows of one insert take the ids after the largest, in turn.
+    const int64_t last = db_.LastInsertRowid();
+    KeepRowsOf(to, {source.count > 0 ? last - source.count + 1 : 0, source.count});
+    return;
+  }
+  MakeFileRowsIndexOnce();
   Statement copy(db_, ObjectStatement(ObjectSql::kCopyFile));
   copy.Bind(1, to);
   copy.Bind(2, from);
   copy.Run();
+}
+
+void IndexWriter::KeepRowsOf(int64_t file_id, ObjectIds ids) {
+  if (file_rows_index_made_) return;
+  // Known only where they are the file's and no other's: else the index is
+  // made, and answers.
+  Statement held(db_,
+                 "SELECT count(*), count(*) FILTER (WHERE file_id = ?3) FROM objects "
+                 "WHERE id >= ?1 AND id < ?2");
+  held.Bind(1, ids.first);
+  held.Bind(2, ids.first + ids.count);
+  held.Bind(3, file_id);
+  held.Step();
+  if (held.Int(0) == ids.count && held.Int(1) == ids.count) {
+    rows_of_[file_id] = ids;
+  } else {
+    MakeFileRowsIndexOnce();
+  }
 }
 
 void IndexWriter::InsertPictures(const IndexedFile& file) {
@@ -479,6 +541,7 @@ void IndexWriter::InsertPictures(const IndexedFile& file) {
 }
 
 bool IndexWriter::HoldsRowsOf(int64_t file_id, const IndexedFile& file) {
+  MakeFileRowsIndexOnce();
   Statement& rows = file_rows_;
   rows.Reset();
   rows.Bind(1, file_id);
@@ -496,13 +559,25 @@ bool IndexWriter::HoldsRowsOf(int64_t file_id, const IndexedFile& file) {
 void IndexWriter::InsertObjects(int64_t file_id, const IndexedFile& file) {
   InsertPictures(file);
   Statement& s = insert_object_;
+  ObjectIds ids;
+  bool in_turn = true;  // each id the one after the last
   for (size_t k = 0; k < file.file.objects.size(); ++k) {
     const std::optional<Sha256Digest> thumbnail = ThumbnailOf(file, k);
     s.Reset();
     s.Bind(1, file_id);
     BindObjectRow(s, 2, file.file.objects[k], thumbnail, Bytes::kInPlace);
     s.Run();
-    AddWords(db_.LastInsertRowid(), ObjectWords(file.file.objects[k], file.path));
+    const int64_t id = db_.LastInsertRowid();
+    if (k == 0) ids.first = id;
+    in_turn = in_turn && id == ids.first + ids.count;
+    ++ids.count;
+    AddWords(id, ObjectWords(file.file.objects[k], file.path));
+  }
+  if (file_rows_index_made_) return;
+  if (in_turn) {
+    rows_of_[file_id] = ids;
+  } else {
+    MakeFileRowsIndexOnce();
   }
 }
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,17 @@ class IndexWriter {
   bool HoldsPicturesLeftOut(const IndexedFile& file);
   // Makes sure of the picture index (MakePictureIndex), once in a run.
   void MakePictureIndexOnce();
+  // Makes sure of the index of each file's objects, once in a run: a first
+  // run makes it at its end (MakeFileRowsIndex), or as soon as it needs the
+  // rows of a file it does not know by their ids.
+  void MakeFileRowsIndexOnce();
+  // The ids of a file's objects, from `first` on, in the order of the file.
+  struct ObjectIds {
+    int64_t first = 0;
+    int64_t count = 0;
+  };
+  // Those of the file entry `file_id`, when a first run knows them.
+  const ObjectIds* KnownRowsOf(int64_t file_id) const;
   using Pictures = std::vector<Sha256Digest>;
   // Takes out a file's entry; returns the pictures its objects showed.
   Pictures DeleteEntry(int64_t file_id);
@@ -125,6 +137,8 @@ class IndexWriter {
   // Stores the pictures of `file` that it brings (the others are held).
   void InsertPictures(const IndexedFile& file);
   void CopyObjects(int64_t from, int64_t to);
+  // Keeps `ids` as the rows of `file_id` where they are its rows alone.
+  void KeepRowsOf(int64_t file_id, ObjectIds ids);
   // Inserts the objects of `file` and their full-text rows.
   void InsertObjects(int64_t file_id, const IndexedFile& file);
   // The full-text rows of a batch that takes rows out, written just before
@@ -143,6 +157,8 @@ class IndexWriter {
   // it unwritten).
   enum class WordsChange { kAdd, kDrop };
   void QueueWordsOf(int64_t file_id, WordsChange change);
+  // Those that `words` gives (kFileWords or kIdsWords, bound).
+  void QueueWordsFrom(Statement& words, WordsChange change);
   bool DropQueuedAdd(int64_t id);
   // Writes the row of `texts` now, or queues a copy of it.
   void AddWords(int64_t id, const ObjectWordTexts& texts);
@@ -153,10 +169,13 @@ class IndexWriter {
   void WriteQueuedWords();
 
   Database& db_;
-  bool picture_index_made_ = false;  // this run has made sure of it
-  bool first_run_ = false;           // begun on an index of no files
-  bool in_place_ = false;            // journaled in place until Finish (JournalInPlace)
-  StoredKeys keys_;                  // what it has stored, when it is
+  bool picture_index_made_ = false;    // this run has made sure of it
+  bool file_rows_index_made_ = false;  // likewise
+  // The objects of each file a first run wrote, until it has the index.
+  std::unordered_map<int64_t, ObjectIds> rows_of_;
+  bool first_run_ = false;  // begun on an index of no files
+  bool in_place_ = false;   // journaled in place until Finish (JournalInPlace)
+  StoredKeys keys_;         // what it has stored, when it is
   std::optional<Transaction> batch_;
   std::chrono::steady_clock::time_point batch_opened_;
   // The statements kept for the run. Each use begins with a reset: a step
@@ -171,6 +190,7 @@ class IndexWriter {
   Statement insert_picture_;
   Statement held_;
   Statement file_words_;
+  Statement ids_words_;
   Statement add_words_;
   Statement drop_words_;
   Statement shown_pictures_;  // of a file's objects, before it is taken out

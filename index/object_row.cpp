@@ -95,6 +95,12 @@ std::string CreateTable() {
          "CREATE INDEX objects_by_file ON objects(file_id, idx);\n";
 }
 
+// Made as the table's definition makes it, so that an index whose first
+// run made it at its end has the schema of every other.
+std::string FileRowsIndex() {
+  return "CREATE INDEX IF NOT EXISTS objects_by_file ON objects(file_id, idx)";
+}
+
 std::string Placeholders(int count) {
   std::string out;
   for (int k = 0; k < count; ++k) out += k == 0 ? "?" : ", ?";
@@ -234,6 +240,11 @@ std::string ObjectStatement(ObjectSql which) {
     case ObjectSql::kInsert:
       return "INSERT INTO objects(file_id, " + ObjectColumns() + ") VALUES(?, " +
              Placeholders(ObjectColumnCount()) + ")";
+    case ObjectSql::kFileRowsIndex:
+      return FileRowsIndex();
+    case ObjectSql::kCopyIds:
+      return "INSERT INTO objects(file_id, " + ObjectColumns() + ") SELECT ?1, " + ObjectColumns() +
+             " FROM objects WHERE id >= ?2 AND id < ?3 ORDER BY id";
     case ObjectSql::kCopyFile:
       return "INSERT INTO objects(file_id, " + ObjectColumns() + ") SELECT ?1, " + ObjectColumns() +
              " FROM objects WHERE file_id = ?2 ORDER BY idx";
@@ -241,6 +252,8 @@ std::string ObjectStatement(ObjectSql which) {
       return "SELECT " + ObjectColumns() + " FROM objects WHERE file_id = ?1 ORDER BY idx";
     case ObjectSql::kFileWords:
       return WordsSelect() + " WHERE o.file_id = ?1";
+    case ObjectSql::kIdsWords:
+      return WordsSelect() + " WHERE o.id >= ?1 AND o.id < ?2 ORDER BY o.id";
     case ObjectSql::kAddWordsRow:
       return WordsRow(true);
     case ObjectSql::kDropWordsRow:

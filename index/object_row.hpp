@@ -59,10 +59,13 @@ bool SameObjectRow(const ObjectRow& row, const ObjectEntry& object,
 // file's words are taken out with the same values they were added with.
 enum class ObjectSql {
   kCreateTable,    // the objects table and the index of a file's rows
+  kFileRowsIndex,  // that index, unless the index has it
   kInsert,         // one row: the file's id as ?1, the columns from ?2 on
   kCopyFile,       // the rows of file ?2 copied as rows of file ?1
+  kCopyIds,        // the rows of ids ?2 to ?3 (not included) copied as rows of file ?1
   kFileRows,       // the columns of the rows of file ?1, in order
   kFileWords,      // the full-text row of each object of file ?1: its id, texts and path
+  kIdsWords,       // those of the objects of ids ?1 to ?2 (not included)
   kAddWordsRow,    // one such row (from ?1 on) into the full-text table
   kDropWordsRow,   // that row taken out again, before its object goes
   kAddEveryWords,  // the full-text rows of every object, into a new table

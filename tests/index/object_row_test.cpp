@@ -113,13 +113,16 @@ TEST(ObjectRow, EveryFieldComesBackAsItWentInFreshAndCopied) {
     }
   }
 
-  // The words went into the full-text index with the row, for the copy too.
-  query.words = {"sits"};
-  std::vector<std::string> paths;
-  ASSERT_TRUE(index::FindObjects(*db, query, [&](const index::FoundObject& object) {
-                paths.push_back(object.path);
-              }).ok());
-  EXPECT_EQ(paths, (std::vector<std::string>{"/a/first.iff", "/a/second.iff"}));
+  // The words went into the full-text index with each row, for the copy
+  // too: the file's first object and its last.
+  for (const char* word : {"sits", "lamp"}) {
+    query.words = {word};
+    std::vector<std::string> paths;
+    ASSERT_TRUE(index::FindObjects(*db, query, [&](const index::FoundObject& object) {
+                  paths.push_back(object.path);
+                }).ok());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/a/first.iff", "/a/second.iff"})) << word;
+  }
 }
 
 }  // namespace
