@@ -88,12 +88,19 @@ constexpr const char* kNameIndex =
 // word with that letter, five times quicker on a million objects, for about
 // a sixth more database. Which objects hold each word, without the places
 // of the word in them (detail=none): a search matches words, never phrases,
-// so the places were only bytes to write and to read.
-constexpr const char* kWordsDetail = "detail=none";
+// so the places were only bytes to write and to read. Nor the count of
+// words in each object's texts (columnsize=0), which only a ranking by
+// word frequency reads, and no search ranks so: a row of the table's own
+// for every object, a twentieth of a first index's time.
+constexpr const char* kWordsDetail = "detail=none, columnsize=0";
 
-std::string WordsTable() {
+// The options of the words' table of the indexes made before, which keeps
+// each object's count of words in a table of its own (object_words_docsize).
+constexpr const char* kOlderWordsDetail = "detail=none";
+
+std::string WordsTable(const char* detail = kWordsDetail) {
   return std::string("CREATE VIRTUAL TABLE object_words USING fts5(") + WordColumns() +
-         ", content='', tokenize='" + kWordsTokenizer + "', prefix='1', " + kWordsDetail + ")";
+         ", content='', tokenize='" + kWordsTokenizer + "', prefix='1', " + detail + ")";
 }
 
 // The big-endian 32-bit number at `at` of the header.
@@ -215,7 +222,8 @@ std::set<SchemaRow> SchemaRows(Database& db) {
 
 // The rows of the schema this build makes, with every index it may add
 // later, and those of an older schema's pictures table, which an index keeps
-// until its next run migrates it: made once, in databases in memory.
+// until its next run migrates it, and of the words' table the indexes made
+// before keep: made once, in databases in memory.
 const std::set<SchemaRow>& OurSchemaRows() {
   static const std::set<SchemaRow> rows = [] {
     Database db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -226,6 +234,7 @@ const std::set<SchemaRow>& OurSchemaRows() {
     std::set<SchemaRow> ours = SchemaRows(db);
     Database older(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     older.Exec(kKeyedPicturesTable);
+    older.Exec(WordsTable(kOlderWordsDetail));
     ours.merge(SchemaRows(older));
     return ours;
   }();

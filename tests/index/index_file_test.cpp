@@ -157,6 +157,30 @@ TEST_F(IndexFileTest, ReadingWithoutAnIndexSaysHowToMakeOne) {
   EXPECT_FALSE(fs::exists(Db())) << "reading made an index";
 }
 
+// An index made before its words' table left out each object's count of
+// words (which FTS5 keeps in a table of its own, object_words_docsize) is
+// one of this program's: it is searched and brought up to date as it is,
+// and keeps its table.
+TEST_F(IndexFileTest, AnIndexWhoseWordsTableCountsEachObjectsWordsIsKept) {
+  ASSERT_TRUE(Update({Tree()}, Db()).ok());
+  const std::string older =
+      "CREATE VIRTUAL TABLE object_words USING fts5(name, catalog_name, catalog_desc, path, "
+      "content='', tokenize='unicode61 remove_diacritics 2', prefix='1', detail=none)";
+  Sql(Db(), "DROP TABLE object_words;" + older +
+                ";"
+                "INSERT INTO object_words(rowid, name, catalog_name, catalog_desc, path)"
+                "  SELECT o.id, o.name, o.catalog_name, o.catalog_desc, f.path"
+                "  FROM objects o JOIN files f ON f.id = o.file_id;");
+  EXPECT_NE(Found(Db(), {"oak"}).find("Oak Chair"), std::string::npos);
+  ASSERT_TRUE(fixture::WriteFile(Tree() + "/a.iff", FurnitureFile({{"Elm Stool", 2, 1, 1, 7}})));
+  EXPECT_EQ(CountsOf(Update({Tree()}, Db())), (index::UpdateCounts{0, 1, 0, 0, 0}));
+  EXPECT_EQ(Found(Db(), {"oak"}), "") << "the changed file's old words stay";
+  EXPECT_NE(Found(Db(), {"elm"}).find("Elm Stool"), std::string::npos);
+  index::Database db(Db());
+  EXPECT_EQ(db.QueryText("SELECT sql FROM sqlite_schema WHERE name = 'object_words'"), older);
+  EXPECT_EQ(db.QueryInt("SELECT count(*) FROM object_words_docsize"), 1);
+}
+
 // An index of schema 1, whose words' table may have been made in any of three
 // forms (without the prefix index, as every index had once, with the places
 // of its words, which it had later, or as today), is searched as it is; its
