@@ -81,6 +81,13 @@ void Read(const Statement& s, int column, std::optional<Sha256Digest>& digest) {
   digest = ReadDigest(s, column);
 }
 
+// The index of each file's rows in their order, which the table's
+// definition makes and a first run makes again at its end (SQLite keeps
+// its text without "IF NOT EXISTS": the schema is the same either way).
+std::string FileRowsIndex() {
+  return "CREATE INDEX IF NOT EXISTS objects_by_file ON objects(file_id, idx)";
+}
+
 std::string CreateTable() {
   std::string columns;
   const ObjectRow row;
@@ -90,15 +97,7 @@ std::string CreateTable() {
   return "CREATE TABLE objects(\n"
          "  id INTEGER PRIMARY KEY,\n"
          "  file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE" +
-         columns +
-         "\n);\n"
-         "CREATE INDEX objects_by_file ON objects(file_id, idx);\n";
-}
-
-// Made as the table's definition makes it, so that an index whose first
-// run made it at its end has the schema of every other.
-std::string FileRowsIndex() {
-  return "CREATE INDEX IF NOT EXISTS objects_by_file ON objects(file_id, idx)";
+         columns + "\n);\n" + FileRowsIndex() + ";\n";
 }
 
 std::string Placeholders(int count) {
